@@ -1,0 +1,60 @@
+#pragma once
+// The two commands that change comments, with the rules both programs share.
+// Each program supplies its dialogue: prompts, messages and confirmations.
+#include <string>
+
+#include "data/comment_store.h"
+#include "data/czech_codepage.h"
+#include "data/feast_list.h"
+#include "engine/liturgical_day.h"
+
+namespace kal {
+
+class CommentDialogue {
+public:
+    virtual ~CommentDialogue() = default;
+    // The code page the user sees and types in; texts are converted from and
+    // to code page 852 around askText.
+    virtual CzechCodePage displayCodePage() const { return CzechCodePage::Cp852; }
+    // Shows `opened` for editing and gives back the final text; a cancel gives
+    // back `opened` unchanged.
+    virtual std::string askText(const std::string& opened) = 0;
+    // A text longer than 42 bytes came back; the box opens again with it.
+    virtual void showTooLong() = 0;
+    // A new day's comment cannot be stored: 400 entries already.
+    virtual void showFullStore() = 0;
+    // "Delete every comment before the selected day?" true only for yes.
+    virtual bool confirmPrune() = 0;
+    // The selected day is too recent to prune before (beep and message).
+    virtual void refusePrune() = 0;
+    // The store refuses changes (its file could not be read); reason is UTF-8.
+    virtual void showChangesRefused(const std::string& reason) = 0;
+};
+
+enum class CommandOutcome { Unchanged, Changed, Refused };
+
+// Edits, adds or removes the comment of `selectedDay`. Save errors propagate
+// as DataFileError; the store then keeps the change in memory.
+CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDialogue& dialogue);
+
+// Removes every comment before `selectedDay`, which must lie at least 8 days
+// before `today`.
+CommandOutcome pruneComments(CommentStore& store, DayNumber selectedDay, DayNumber today,
+                             CommentDialogue& dialogue);
+
+// The engine's lookups over the two stores.
+class StoreLookup final : public DayLookup {
+public:
+    StoreLookup(const CommentStore& comments, const FeastList& feasts)
+        : comments_(comments), feasts_(feasts) {}
+    std::string_view commentFor(DayNumber day) const override { return comments_.commentFor(day); }
+    std::string_view feastFor(std::int16_t day, std::int16_t month) const override {
+        return feasts_.feastFor(day, month);
+    }
+
+private:
+    const CommentStore& comments_;
+    const FeastList& feasts_;
+};
+
+}  // namespace kal

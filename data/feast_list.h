@@ -1,0 +1,65 @@
+#pragma once
+// The user's fixed-date feasts: liturden.sva (LITURDEN) and svatky.dat (LITURDOS).
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kal {
+
+enum class FeastFileKind {
+    Liturden,  // code page 1250, 35-byte texts, 400 entries, the switch line
+    Liturdos,  // code page 852, 10-byte texts, 366 entries
+};
+
+inline constexpr int maxFeastsLiturden = 400;
+inline constexpr int maxFeastsLiturdos = 366;
+
+double feastKey(int day, int month);
+
+struct FeastEntry {
+    double key = 0;
+    std::string text;
+};
+
+struct FeastParseResult {
+    std::vector<FeastEntry> entries;
+    bool catholicModeOff = false;  // a switch line "KATOL=0" was read
+    bool tooMany = false;          // the limit was reached with more to read
+};
+
+// Reads a feast file's bytes. A file without any CR ends its lines at LF; a
+// file that is valid UTF-8 with non-ASCII bytes is converted to the kind's
+// code page first. Never throws.
+FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind);
+
+// Reads one 3-column field as the run time's string-to-integer conversion does:
+// leading blanks, a sign, decimal digits or "$" and hex digits; 0 otherwise.
+int ParseFeastField(std::string_view field);
+
+class FeastList {
+public:
+    enum class LoadResult { Ok, Missing, TooMany };
+
+    explicit FeastList(FeastFileKind kind = FeastFileKind::Liturden) : kind_(kind) {}
+
+    // Reads the file once. A missing file leaves the list empty. catholicMode
+    // is switched off by the switch line (LITURDEN). TooMany: the limit was
+    // hit; the program shows its message and ends. Throws DataFileError when
+    // the file exists but cannot be read.
+    LoadResult loadFeasts(const std::filesystem::path& file, bool& catholicMode);
+
+    std::string_view feastFor(std::int16_t day, std::int16_t month) const;
+
+    FeastFileKind kind() const { return kind_; }
+    int count() const { return static_cast<int>(entries_.size()); }
+    const std::vector<FeastEntry>& entries() const { return entries_; }
+    void assignEntries(std::vector<FeastEntry> entries) { entries_ = std::move(entries); }
+
+private:
+    FeastFileKind kind_;
+    std::vector<FeastEntry> entries_;
+};
+
+}  // namespace kal

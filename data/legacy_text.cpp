@@ -1,0 +1,49 @@
+#include "data/legacy_text.h"
+
+#include "data/data_files.h"
+
+namespace kal {
+
+LegacyTextReader::LegacyTextReader(std::string_view bytes) {
+    const std::size_t eofMark = bytes.find('\x1A');
+    data_ = bytes.substr(0, eofMark);
+    lfMode_ = data_.find('\r') == std::string_view::npos;
+}
+
+bool LegacyTextReader::atLineEnd() const {
+    return pos_ < data_.size() && data_[pos_] == (lfMode_ ? '\n' : '\r');
+}
+
+void LegacyTextReader::consumeLineEnd() {
+    if (!atLineEnd()) return;
+    ++pos_;
+    if (!lfMode_ && pos_ < data_.size() && data_[pos_] == '\n') ++pos_;
+    ++line_;
+}
+
+std::string_view LegacyTextReader::readLine() {
+    const std::size_t start = pos_;
+    while (pos_ < data_.size() && !atLineEnd()) ++pos_;
+    const std::string_view line = data_.substr(start, pos_ - start);
+    consumeLineEnd();
+    return line;
+}
+
+LegacyTextReader::Number LegacyTextReader::readNumber() {
+    while (pos_ < data_.size() && static_cast<unsigned char>(data_[pos_]) <= 0x20) {
+        if (atLineEnd()) {
+            consumeLineEnd();
+        } else {
+            ++pos_;
+        }
+    }
+    if (pos_ >= data_.size()) return {NumberStatus::AtEnd, 0, {}, line_};
+    const std::size_t start = pos_;
+    while (pos_ < data_.size() && static_cast<unsigned char>(data_[pos_]) > 0x20) ++pos_;
+    const std::string_view token = data_.substr(start, pos_ - start);
+    const std::optional<std::int32_t> v = ParseInteger(token);
+    if (!v) return {NumberStatus::Invalid, 0, token, line_};
+    return {NumberStatus::Ok, *v, token, line_};
+}
+
+}  // namespace kal

@@ -1,0 +1,45 @@
+#pragma once
+// Reading plain-text files as the old programs did: a line ends at CR (an LF
+// right after it belongs to it, a lone LF is an ordinary byte) and the byte 1A
+// ends the file. A file without any CR ends its lines at LF instead, so that
+// files written by Linux editors read line by line.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace kal {
+
+class LegacyTextReader {
+public:
+    explicit LegacyTextReader(std::string_view bytes);
+
+    bool eof() const { return pos_ >= data_.size(); }
+    int lineNumber() const { return line_; }  // 1-based line of the read position
+    bool lfLineEnds() const { return lfMode_; }
+
+    // The rest of the current line, without its line end, which is consumed.
+    std::string_view readLine();
+    void skipLine() { readLine(); }
+
+    enum class NumberStatus { Ok, AtEnd, Invalid };
+    struct Number {
+        NumberStatus status;
+        std::int32_t value;     // 0 unless Ok
+        std::string_view text;  // the token read
+        int line;               // where the token stood
+    };
+    // Skips bytes up to 20 hex (line ends included), then reads the token up
+    // to the next such byte. At the end of the file the number is 0 (AtEnd).
+    Number readNumber();
+
+private:
+    bool atLineEnd() const;
+    void consumeLineEnd();
+
+    std::string_view data_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+    bool lfMode_;
+};
+
+}  // namespace kal

@@ -1,0 +1,204 @@
+#include "data/text_encoding.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "data/czech_codepage.h"
+
+namespace kal {
+
+namespace {
+
+#include "data/codepage_tables.inc"
+
+const char32_t* TableOf(CodePage cp) { return cp == CodePage::Cp852 ? kCp852 : kCp1250; }
+
+constexpr char32_t kControlPictures[32] = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
+};
+
+struct Reverse {
+    std::unordered_map<char32_t, unsigned char> map[2];
+    Reverse() {
+        for (int b = 0; b < 256; ++b) {
+            map[0].emplace(kCp852[b], static_cast<unsigned char>(b));
+            map[1].emplace(kCp1250[b], static_cast<unsigned char>(b));
+        }
+    }
+};
+
+const Reverse& reverse() {
+    static const Reverse r;
+    return r;
+}
+
+char32_t DisplayOf(const char32_t* table, int b) {
+    if (b < 0x20) return kControlPictures[b];
+    if (b == 0x7F) return 0x2302;
+    return table[b];
+}
+
+// UTF-8 of every byte, precomputed for the printer's hot path: tables 0 and 1
+// as the code pages define them, 2 and 3 as the screen showed them.
+struct Utf8Bytes {
+    std::array<std::array<char, 4>, 256> bytes[4]{};
+    std::array<unsigned char, 256> length[4]{};
+    Utf8Bytes() {
+        for (int t = 0; t < 4; ++t) {
+            const char32_t* table = t % 2 == 0 ? kCp852 : kCp1250;
+            for (int b = 0; b < 256; ++b) {
+                std::string s;
+                AppendUtf8Char(t < 2 ? table[b] : DisplayOf(table, b), s);
+                length[t][b] = static_cast<unsigned char>(s.size());
+                for (std::size_t i = 0; i < s.size(); ++i) bytes[t][b][i] = s[i];
+            }
+        }
+    }
+};
+
+const Utf8Bytes& utf8Bytes() {
+    static const Utf8Bytes u;
+    return u;
+}
+
+}  // namespace
+
+char32_t ToUnicode(CodePage cp, unsigned char byte) { return TableOf(cp)[byte]; }
+
+std::optional<unsigned char> FromUnicode(CodePage cp, char32_t ch) {
+    const auto& m = reverse().map[cp == CodePage::Cp852 ? 0 : 1];
+    auto it = m.find(ch);
+    if (it == m.end()) return std::nullopt;
+    return it->second;
+}
+
+void AppendUtf8Char(char32_t ch, std::string& out) {
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+void AppendUtf8(CodePage cp, std::string_view bytes, std::string& out) {
+    const Utf8Bytes& u = utf8Bytes();
+    const int t = cp == CodePage::Cp852 ? 0 : 1;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            out += c;
+        } else {
+            out.append(u.bytes[t][b].data(), u.length[t][b]);
+        }
+    }
+}
+
+char32_t ToDisplayUnicode(CodePage cp, unsigned char byte) { return DisplayOf(TableOf(cp), byte); }
+
+void AppendDisplayUtf8(CodePage cp, std::string_view bytes, std::string& out) {
+    const Utf8Bytes& u = utf8Bytes();
+    const int t = cp == CodePage::Cp852 ? 2 : 3;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F) {
+            out += c;
+        } else {
+            out.append(u.bytes[t][b].data(), u.length[t][b]);
+        }
+    }
+}
+
+std::string ToUtf8(CodePage cp, std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2);
+    AppendUtf8(cp, bytes, out);
+    return out;
+}
+
+std::optional<char32_t> DecodeUtf8Char(std::string_view& s) {
+    if (s.empty()) return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(s[0]);
+    int len;
+    char32_t ch;
+    if (b0 < 0x80) {
+        s.remove_prefix(1);
+        return b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        len = 2, ch = b0 & 0x1F;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, ch = b0 & 0x0F;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, ch = b0 & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (s.size() < static_cast<std::size_t>(len)) return std::nullopt;
+    for (int i = 1; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if ((b & 0xC0) != 0x80) return std::nullopt;
+        ch = (ch << 6) | (b & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr char32_t kMin[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (ch < kMin[len] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) return std::nullopt;
+    s.remove_prefix(len);
+    return ch;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (!DecodeUtf8Char(bytes)) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> FromUtf8(CodePage cp, std::string_view utf8, std::optional<char> replacement) {
+    std::string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const std::optional<char32_t> ch = DecodeUtf8Char(utf8);
+        if (!ch) return std::nullopt;
+        if (*ch < 0x80) {
+            out += static_cast<char>(*ch);
+            continue;
+        }
+        const std::optional<unsigned char> b = FromUnicode(cp, *ch);
+        if (b) {
+            out += static_cast<char>(*b);
+        } else if (replacement) {
+            out += *replacement;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+std::string Utf8ToPlainAscii(std::string_view utf8) {
+    const std::optional<std::string> cp = FromUtf8(CodePage::Cp1250, utf8, '?');
+    if (!cp) {
+        std::string raw(utf8);
+        for (char& c : raw)
+            if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+        return raw;
+    }
+    std::string plain = convertCzech(*cp, CzechCodePage::Cp1250, CzechCodePage::Ascii);
+    for (char& c : plain)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return plain;
+}
+
+}  // namespace kal

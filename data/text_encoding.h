@@ -1,0 +1,38 @@
+#pragma once
+// Whole code pages 852 and 1250 against Unicode, for showing texts on Linux
+// (UTF-8 terminals, Qt) and for reading files written by Linux editors.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kal {
+
+enum class CodePage { Cp852, Cp1250 };
+
+char32_t ToUnicode(CodePage cp, unsigned char byte);
+// The byte of a character, or nothing when the code page has none.
+std::optional<unsigned char> FromUnicode(CodePage cp, char32_t ch);
+
+std::string ToUtf8(CodePage cp, std::string_view bytes);
+// As the text screen showed a byte: control bytes 01..1F and 7F are the
+// pictures of the PC character set (arrows, ☺, ◙ ...), 00 a blank. Keeps a
+// text on one line and free of terminal control sequences.
+char32_t ToDisplayUnicode(CodePage cp, unsigned char byte);
+void AppendDisplayUtf8(CodePage cp, std::string_view bytes, std::string& out);
+// Appends to out; no allocation when out has room (the printer's hot path).
+void AppendUtf8(CodePage cp, std::string_view bytes, std::string& out);
+
+// UTF-8 text to the code page; characters it cannot hold become `replacement`
+// when given, otherwise the whole conversion fails. Invalid UTF-8 fails.
+std::optional<std::string> FromUtf8(CodePage cp, std::string_view utf8,
+                                    std::optional<char> replacement = std::nullopt);
+
+bool IsValidUtf8(std::string_view bytes);
+void AppendUtf8Char(char32_t ch, std::string& out);
+// Decodes one character from the front of s (advancing it); nothing on invalid input.
+std::optional<char32_t> DecodeUtf8Char(std::string_view& s);
+
+// A UTF-8 message with the Czech diacritics removed, for screens that show ASCII.
+std::string Utf8ToPlainAscii(std::string_view utf8);
+
+}  // namespace kal

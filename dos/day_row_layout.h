@@ -1,0 +1,49 @@
+#pragma once
+// The fields of one LITURDOS day row: what is written where, in which colour.
+// Pure: the screen drawing and the liturgy printer both build on it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/liturgical_day.h"
+
+namespace kal::dos {
+
+// The PC text palette.
+enum Colour : std::uint8_t {
+    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
+    DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
+    LightMagenta = 13, Yellow = 14, White = 15,
+};
+
+inline constexpr int kListColumns = 78;
+
+struct RowField {
+    int column = 1;  // list column, 1-based
+    std::string text;  // empty: nothing is written
+    std::uint8_t foreground = LightCyan;
+};
+
+struct DosRowLayout {
+    std::array<RowField, 7> fields;  // in the order they are written
+    std::uint8_t background = Blue;
+};
+
+void LayoutDosRow(const DayRecord& rec, int weekday, bool highlighted, DosRowLayout& out);
+
+struct Cell {
+    unsigned char ch = ' ';
+    std::uint8_t foreground = LightCyan;
+    std::uint8_t background = Blue;
+    friend bool operator==(const Cell&, const Cell&) = default;
+};
+using RowCells = std::array<Cell, kListColumns>;
+
+// The row as it stands after the writes, starting from the cleared blue list
+// area; column 78 is never written.
+void PaintDosRow(const DosRowLayout& layout, RowCells& cells);
+
+// The characters of the 78 columns (code page 852), trailing blanks removed.
+void DosRowText(const DosRowLayout& layout, std::string& out);
+
+}  // namespace kal::dos

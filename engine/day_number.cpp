@@ -1,0 +1,121 @@
+#include "engine/day_number.h"
+
+#include <ctime>
+
+namespace kal {
+
+namespace {
+
+// The 16-bit civil fields and 32-bit day counts of the old programs; wider
+// values wrap instead of overflowing.
+std::int16_t To16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
+std::int32_t To32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+void DateOfJulianDay64(std::int64_t j, std::int16_t& day, std::int16_t& month, std::int16_t& year) {
+    // Fliegel and Van Flandern; each division truncates before the next step.
+    std::int64_t l = j + 68569;
+    const std::int64_t n = (4 * l) / 146097;
+    l = l - (146097 * n + 3) / 4;
+    const std::int64_t i = (4000 * (l + 1)) / 1461001;
+    l = l - (1461 * i) / 4 + 31;
+    const std::int64_t k = (80 * l) / 2447;
+    day = To16(l - (2447 * k) / 80);
+    l = k / 11;
+    month = To16(k + 2 - 12 * l);
+    year = To16(100 * (n - 49) + i + l);
+}
+
+void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width) {
+    std::string digits = std::to_string(value);
+    if (digits.size() < width) out.append(width - digits.size(), ' ');
+    out += digits;
+}
+
+}  // namespace
+
+const char* const WeekdayNames[8] = {"",       "pondeli", "utery",  "streda",
+                                     "ctvrtek", "patek",   "sobota", "nedele"};
+
+std::int16_t todayDay = 1;
+std::int16_t todayMonth = 1;
+std::int16_t todayYear = 2000;
+
+std::int32_t JulianDayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
+    const std::int64_t a = (month - 14) / 12;
+    const std::int64_t t1 = (1461 * (year + 4800 + a)) / 4;
+    const std::int64_t t2 = (367 * (month - 2 - 12 * a)) / 12;
+    const std::int64_t t3 = (3 * ((year + 4900 + a) / 100)) / 4;
+    return To32(day - 32075 + t1 + t2 - t3);
+}
+
+void DateOfJulianDay(std::int32_t julianDay, std::int16_t& day, std::int16_t& month,
+                     std::int16_t& year) {
+    DateOfJulianDay64(julianDay, day, month, year);
+}
+
+int WeekdayOfJulianDay(std::int32_t julianDay) {
+    // A remainder in 0..6 keeps days before Julian Day 0 on the right weekday too.
+    return static_cast<int>(FloorMod(julianDay, 7)) + 1;
+}
+
+int WeekdayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
+    return WeekdayOfJulianDay(JulianDayOfDate(day, month, year));
+}
+
+DayNumber DayNumberOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
+    return To32(static_cast<std::int64_t>(JulianDayOfDate(day, month, year)) - kDayNumberOffset);
+}
+
+void DateOfDayNumber(DayNumber n, std::int16_t& day, std::int16_t& month, std::int16_t& year) {
+    DateOfJulianDay64(static_cast<std::int64_t>(n) + kDayNumberOffset, day, month, year);
+}
+
+CivilDate DateOfDayNumber(DayNumber n) {
+    CivilDate d;
+    DateOfDayNumber(n, d.day, d.month, d.year);
+    return d;
+}
+
+int WeekdayOfDayNumber(DayNumber n) {
+    return static_cast<int>(FloorMod(static_cast<std::int64_t>(n) + kDayNumberOffset, 7)) + 1;
+}
+
+std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year) {
+    std::string out;
+    out.reserve(20);
+    AppendRightAligned(out, day, 2);
+    out += '.';
+    AppendRightAligned(out, month, 2);
+    out += '.';
+    if (year > 0) {
+        AppendRightAligned(out, year, 4);
+    } else {
+        AppendRightAligned(out, 1 - static_cast<std::int64_t>(year), 4);
+        out += " pr.n.l.";
+    }
+    return out;
+}
+
+std::string DateTextOfDayNumber(DayNumber n) {
+    const CivilDate d = DateOfDayNumber(n);
+    return DateText(d.day, d.month, d.year);
+}
+
+std::string WeekdayText(DayNumber n) {
+    std::string text = WeekdayNames[WeekdayOfDayNumber(n)];
+    text.resize(8, ' ');
+    return text;
+}
+
+void ReadToday() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    todayDay = To16(local.tm_mday);
+    todayMonth = To16(local.tm_mon + 1);
+    todayYear = To16(local.tm_year + 1900);
+}
+
+DayNumber TodayDayNumber() { return DayNumberOfDate(todayDay, todayMonth, todayYear); }
+
+}  // namespace kal

@@ -1,0 +1,58 @@
+#pragma once
+// Day numbers, civil dates, weekdays and the two fixed texts of a day.
+//
+// Every function is defined for every 32-bit input; results are exact from
+// Julian Day 0 (24 November -4713) to 31 December 9999. Outside that range the
+// 16-bit civil fields wrap, which keeps the programs running on any paging.
+#include <cstdint>
+#include <string>
+
+namespace kal {
+
+using DayNumber = std::int32_t;
+
+// Julian Day Number of DayNumber 0 (17 November 1858) minus one.
+inline constexpr std::int32_t kDayNumberOffset = 2400001;
+
+struct CivilDate {
+    std::int16_t day = 1;
+    std::int16_t month = 1;
+    std::int16_t year = 1;
+    friend bool operator==(const CivilDate&, const CivilDate&) = default;
+};
+
+std::int32_t JulianDayOfDate(std::int16_t day, std::int16_t month, std::int16_t year);
+void DateOfJulianDay(std::int32_t julianDay, std::int16_t& day, std::int16_t& month,
+                     std::int16_t& year);
+// 1 Monday .. 7 Sunday.
+int WeekdayOfJulianDay(std::int32_t julianDay);
+int WeekdayOfDate(std::int16_t day, std::int16_t month, std::int16_t year);
+
+DayNumber DayNumberOfDate(std::int16_t day, std::int16_t month, std::int16_t year);
+void DateOfDayNumber(DayNumber n, std::int16_t& day, std::int16_t& month, std::int16_t& year);
+CivilDate DateOfDayNumber(DayNumber n);
+int WeekdayOfDayNumber(DayNumber n);
+
+// " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43.
+std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year);
+std::string DateTextOfDayNumber(DayNumber n);
+// Eight characters, plain ASCII: "pondeli " .. "nedele  ".
+std::string WeekdayText(DayNumber n);
+// Index 1..7; entry 0 is unused.
+extern const char* const WeekdayNames[8];
+
+// Today's local date, read once at start and kept for the whole run.
+extern std::int16_t todayDay;
+extern std::int16_t todayMonth;
+extern std::int16_t todayYear;
+void ReadToday();
+DayNumber TodayDayNumber();
+
+// Floor division and modulo for the places that need a remainder in 0..d-1.
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t d) {
+    std::int64_t q = a / d;
+    return (a % d != 0 && ((a < 0) != (d < 0))) ? q - 1 : q;
+}
+constexpr std::int64_t FloorMod(std::int64_t a, std::int64_t d) { return a - FloorDiv(a, d) * d; }
+
+}  // namespace kal

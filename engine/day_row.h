@@ -1,0 +1,22 @@
+#pragma once
+// The three texts of a LITURDEN row.
+#include <string>
+
+#include "engine/liturgical_day.h"
+
+namespace kal {
+
+struct DayRow {
+    std::string rowText1;  // weekday display form and date
+    std::string rowText2;  // the 10-character information column
+    std::string rowText3;  // fixed feast " | " comment, code page 1250
+    bool weekend = false;
+};
+
+// rec is the program's record, left holding the day with the display weekday.
+void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx);
+
+// "pondeli " -> "pondělí " (code page 1250); other texts unchanged.
+std::string WeekdayDisplayForm(const std::string& plain);
+
+}  // namespace kal

@@ -1,0 +1,74 @@
+#pragma once
+// The liturgical information of one day.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/day_number.h"
+
+namespace kal {
+
+// All texts are single-byte code-page strings: comments in code page 852,
+// LITURDEN's feast names in 1250, LITURDOS's in plain ASCII.
+struct DayRecord {
+    std::string weekdayName;
+    std::string dateText;
+    std::string psalterWeek;
+    std::string sundayLabel;
+    std::string seasonCode;
+    std::string movableFeast;
+    std::string fixedFeast;
+    std::string comment;
+};
+
+// The comment and feast lookups the computation asks; the data library
+// implements them over its stores, tests over whatever they like.
+class DayLookup {
+public:
+    virtual ~DayLookup() = default;
+    virtual std::string_view commentFor(DayNumber day) const = 0;
+    virtual std::string_view feastFor(std::int16_t day, std::int16_t month) const = 0;
+};
+
+enum class Program { Liturden, Liturdos };
+
+struct DayContext {
+    Program program = Program::Liturden;
+    bool catholicMode = true;  // read by LITURDEN only
+    const DayLookup* lookup = nullptr;  // none: no comments, no feasts
+};
+
+// The reference days of a year.
+struct YearReferences {
+    DayNumber easterDay;            // E
+    DayNumber christmasEve;         // X
+    DayNumber christTheKingSunday;  // K
+    DayNumber baptismSunday;        // B
+    DayNumber holyFamilyDay;        // H
+};
+
+DayNumber SundayOnOrBefore(DayNumber d);
+YearReferences ComputeYearReferences(std::int16_t year);
+
+enum class Season { Ordinary, Advent, Christmas, Lent, Easter };
+const char* SeasonCode(Season s);  // "MEZ", "ADV", "VAN", "POS", "VEL"
+
+// Everything of one day except its texts.
+struct LiturgicalDay {
+    CivilDate date;
+    int weekday;            // 1..7
+    YearReferences refs;
+    Season season;
+    int seasonRule;         // 1..7, or 0 on K..K+6
+    std::int64_t weekSevenths;  // W x 7 after the season rules (W is a whole number on Sundays)
+    int psalterWeek;        // 1..4, or 0 for none
+    int readingCycle;       // 1..3 (A, B, C)
+    int sundayNumber;       // the label's number on Sundays, else 0
+};
+
+LiturgicalDay ComputeLiturgicalDay(DayNumber n);
+
+// Fills rec for day n; the record is overwritten completely.
+void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx);
+
+}  // namespace kal
