@@ -1,0 +1,139 @@
+#include "engine/day_row.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace kal {
+namespace {
+
+using test::D;
+
+DayRow Row(DayNumber n, DayContext ctx = {}) {
+    DayRecord rec;
+    DayRow row;
+    ComposeDayRow(n, rec, row, ctx);
+    return row;
+}
+
+struct RowCase {
+    int day, month, year;
+    const char* text1;  // code page 1250
+    const char* text2;
+    bool weekend;
+};
+
+TEST(DayRowTest, RowsOf1997) {
+    const RowCase cases[] = {
+        {5, 1, 1997, "NED\xCCLE   5. 1.1997", "2 B  2.VAN", true},
+        {12, 1, 1997, "NED\xCCLE  12. 1.1997", "K\xF8tu P\xE1n\xEC ", true},
+        {13, 1, 1997, "pond\xECl\xED 13. 1.1997", "1      MEZ", false},
+        {28, 3, 1997, "p\xE1tek   28. 3.1997", "Velk\xFD p\xE1t.", false},
+        {5, 4, 1997, "SOBOTA   5. 4.1997", "       VEL", true},
+        {23, 11, 1997, "NED\xCCLE  23.11.1997", "J. Kr\xE1le  ", true},
+        {24, 11, 1997, "pond\xECl\xED 24.11.1997", "2      MEZ", false},
+        {25, 11, 1997, "\xFAter\xFD   25.11.1997", "2      MEZ", false},
+        {26, 11, 1997, "st\xF8" "eda  26.11.1997", "2      MEZ", false},
+        {27, 11, 1997, "\xE8tvrtek 27.11.1997", "2      MEZ", false},
+        {30, 11, 1997, "NED\xCCLE  30.11.1997", "1 C  1.ADV", true},
+        {16, 11, 1997, "NED\xCCLE  16.11.1997", "1 B 33.MEZ", true},
+        {1, 1, 0, "SOBOTA   1. 1.   1 pr.n.l.", "1      VAN", true},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.day << '.' << c.month << '.' << c.year);
+        const DayRow row = Row(D(c.day, c.month, c.year));
+        EXPECT_EQ(row.rowText1, c.text1);
+        EXPECT_EQ(row.rowText2, c.text2);
+        EXPECT_EQ(row.rowText3, "");
+        EXPECT_EQ(row.weekend, c.weekend);
+    }
+}
+
+TEST(DayRowTest, CatholicModeOffHidesPsalterCycleAndMarkedFeasts) {
+    DayContext off;
+    off.catholicMode = false;
+    const RowCase cases[] = {
+        {5, 1, 1997, "NED\xCCLE   5. 1.1997", "     2.VAN", true},
+        {12, 1, 1997, "NED\xCCLE  12. 1.1997", "     3.VAN", true},
+        {13, 1, 1997, "pond\xECl\xED 13. 1.1997", "       MEZ", false},
+        {23, 11, 1997, "NED\xCCLE  23.11.1997", "    34.MEZ", true},
+        {30, 3, 1997, "NED\xCCLE  30. 3.1997", "VELIKONOCE", true},
+        {29, 3, 1997, "SOBOTA  29. 3.1997", "B\xEDl\xE1  sob.", true},
+    };
+    for (const RowCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.day << '.' << c.month << '.' << c.year);
+        const DayRow row = Row(D(c.day, c.month, c.year), off);
+        EXPECT_EQ(row.rowText1, c.text1);
+        EXPECT_EQ(row.rowText2, c.text2);
+        EXPECT_EQ(row.weekend, c.weekend);
+    }
+}
+
+TEST(DayRowTest, FeastAndCommentColumn) {
+    test::FakeLookup lookup;
+    lookup.feasts[{13, 1}] = "Jan";
+    lookup.feasts[{15, 1}] = "Jan";
+    lookup.feasts[{12, 1}] = "\x9F";  // feast texts stand as they are in the file
+    lookup.comments[D(13, 1, 1997)] = "abc";
+    lookup.comments[D(14, 1, 1997)] = "abc";
+    lookup.comments[D(17, 1, 1997)] = "P\xFD\xA1li\xE7 \xA7lu\x9Cou\x9Fk\xEC k\x85\xE5";  // code page 852
+    lookup.comments[D(18, 1, 1997)] = "\x84 x";  // not one of the Czech letters
+    lookup.comments[D(12, 1, 1997)] = "\xA1";
+
+    DayContext ctx;
+    ctx.lookup = &lookup;
+    EXPECT_EQ(Row(D(13, 1, 1997), ctx).rowText3, "Jan | abc");
+    EXPECT_EQ(Row(D(14, 1, 1997), ctx).rowText3, "abc");
+    EXPECT_EQ(Row(D(15, 1, 1997), ctx).rowText3, "Jan");
+    EXPECT_EQ(Row(D(16, 1, 1997), ctx).rowText3, "");
+    EXPECT_EQ(Row(D(17, 1, 1997), ctx).rowText3, "P\xF8\xEDli\x9A \x9Elu\x9Dou\xE8k\xFD k\xF9\xF2");
+    EXPECT_EQ(Row(D(18, 1, 1997), ctx).rowText3, "\x84 x");
+    const DayRow baptism = Row(D(12, 1, 1997), ctx);
+    EXPECT_EQ(baptism.rowText2, "K\xF8tu P\xE1n\xEC ");
+    EXPECT_EQ(baptism.rowText3, "\x9F | \xED");
+    EXPECT_EQ(Row(D(13, 1, 1998), ctx).rowText3, "Jan");  // the feast repeats, the comment does not
+
+    DayContext off = ctx;
+    off.catholicMode = false;
+    EXPECT_EQ(Row(D(13, 1, 1997), off).rowText3, "Jan | abc");
+    EXPECT_EQ(Row(D(12, 1, 1997), off).rowText3, "\x9F | \xED");
+}
+
+TEST(DayRowTest, RecordIsLeftWithTheDisplayWeekday) {
+    DayRecord rec;
+    DayRow row;
+    ComposeDayRow(D(5, 1, 1997), rec, row, DayContext{});
+    EXPECT_EQ(rec.weekdayName, "NED\xCCLE  ");
+    EXPECT_EQ(rec.dateText, " 5. 1.1997");
+    EXPECT_EQ(rec.sundayLabel, "B  2.");
+    ComposeDayRow(D(13, 1, 1997), rec, row, DayContext{});
+    EXPECT_EQ(rec.weekdayName, "pond\xECl\xED ");
+    EXPECT_EQ(rec.sundayLabel, "");
+}
+
+TEST(DayRowTest, WeekdayDisplayForms) {
+    const char* plain[] = {"pondeli ", "utery   ", "streda  ", "ctvrtek ", "patek   ", "sobota  ", "nedele  "};
+    const char* display[] = {"pond\xECl\xED ", "\xFAter\xFD   ", "st\xF8" "eda  ", "\xE8tvrtek ",
+                             "p\xE1tek   ",   "SOBOTA  ",      "NED\xCCLE  "};
+    for (int k = 0; k < 7; ++k) {
+        EXPECT_EQ(WeekdayDisplayForm(plain[k]), display[k]);
+        EXPECT_EQ(std::string(display[k]).size(), 8u);
+    }
+    EXPECT_EQ(WeekdayDisplayForm("sobota"), "sobota");
+    EXPECT_EQ(WeekdayDisplayForm(""), "");
+}
+
+TEST(DayRowTest, WeekendFlagOnEverySaturdayAndSunday) {
+    DayContext off;
+    off.catholicMode = false;
+    for (DayNumber n = D(1, 1, 1990); n <= D(31, 12, 2030); ++n) {
+        const bool weekend = WeekdayOfDayNumber(n) >= 6;
+        ASSERT_EQ(Row(n).weekend, weekend) << DateTextOfDayNumber(n);
+        ASSERT_EQ(Row(n, off).weekend, weekend) << DateTextOfDayNumber(n);
+    }
+}
+
+}  // namespace
+}  // namespace kal
