@@ -38,6 +38,8 @@ const Reverse& reverse() {
 char32_t DisplayOf(const char32_t* table, int b) {
     if (b < 0x20) return kControlPictures[b];
     if (b == 0x7F) return 0x2302;
+    // The bytes 1250 leaves unassigned would be C1 controls on a terminal.
+    if (table[b] >= 0x80 && table[b] < 0xA0) return 0xFFFD;
     return table[b];
 }
 

@@ -1,0 +1,268 @@
+// Shared file helpers: the integer conversion, upper-case file names and the
+// atomic rewrite of the comments file.
+#include "data/data_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/comment_store.h"
+#include "test_files.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
+
+struct IntCase {
+    const char* text;
+    std::optional<std::int32_t> value;
+};
+
+TEST(ParseInteger, Table) {
+    const IntCase cases[] = {
+        {"12", 12},
+        {"   12", 12},
+        {"+12", 12},
+        {"-12", -12},
+        {"  -7", -7},
+        {"0", 0},
+        {"-0", 0},
+        {"007", 7},
+        {"0000000000012", 12},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"$1F", 31},
+        {"$1f", 31},
+        {"$0C", 12},
+        {"-$10", -16},
+        {"$7FFFFFFF", INT32_MAX},
+        {"$80000000", INT32_MIN},
+        {"$FFFFFFFF", -1},
+        {"$000000001", 1},
+        // Not numbers, or not 32-bit ones.
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"12 ", std::nullopt},
+        {"1 2", std::nullopt},
+        {"- 5", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"--1", std::nullopt},
+        {"+-1", std::nullopt},
+        {"abc", std::nullopt},
+        {"12a", std::nullopt},
+        {"a12", std::nullopt},
+        {"1.5", std::nullopt},
+        {"1e3", std::nullopt},
+        {"0x1F", std::nullopt},
+        {"$", std::nullopt},
+        {"$G", std::nullopt},
+        {"$1G", std::nullopt},
+        {"$ 1", std::nullopt},
+        {"$-1", std::nullopt},
+        {"$100000000", std::nullopt},
+        {"2147483648", std::nullopt},
+        {"-2147483649", std::nullopt},
+        {"99999999999", std::nullopt},
+        {"99999999999999999999999", std::nullopt},
+    };
+    for (const IntCase& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ResolveDataFile, PrefersLowerCaseAndFallsBackToUpperCase) {
+    ScratchDir dir;
+    // Neither exists: the lower-case name, to be created.
+    EXPECT_EQ(ResolveDataFile(dir.path(), "zapisy.dat"), dir / "zapisy.dat");
+
+    WriteBytes(dir / "ZAPISY.DAT", "  0\r\n");
+    WriteBytes(dir / "SVATKY.DAT", "");
+    WriteBytes(dir / "Liturden.sva", "");
+    EXPECT_EQ(ResolveDataFile(dir.path(), "zapisy.dat"), dir / "ZAPISY.DAT");
+    EXPECT_EQ(ResolveDataFile(dir.path(), "svatky.dat"), dir / "SVATKY.DAT");
+    // Only the two spellings are looked for, not any mixture.
+    EXPECT_EQ(ResolveDataFile(dir.path(), "liturden.sva"), dir / "liturden.sva");
+
+    WriteBytes(dir / "zapisy.dat", "  0\r\n");
+    EXPECT_EQ(ResolveDataFile(dir.path(), "zapisy.dat"), dir / "zapisy.dat");
+}
+
+TEST(ResolveDataFile, DanglingLowerCaseLinkStillCounts) {
+    ScratchDir dir;
+    WriteBytes(dir / "ZAPISY.DAT", "");
+    fs::create_symlink("nowhere.dat", dir / "zapisy.dat");
+    EXPECT_EQ(ResolveDataFile(dir.path(), "zapisy.dat"), dir / "zapisy.dat");
+}
+
+TEST(ResolveDataFile, UpperCaseCommentsFileIsReadAndRewrittenInPlace) {
+    ScratchDir dir;
+    WriteBytes(dir / "ZAPISY.DAT", "  1\r\n  100\r\nold\r\n");
+    CommentStore store(ResolveDataFile(dir.path(), "zapisy.dat"));
+    store.loadComments();
+    EXPECT_EQ(store.commentFor(100), "old");
+    store.appendComment(101, "new");
+    store.saveComments();
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"ZAPISY.DAT"});
+    EXPECT_EQ(ReadBytes(dir / "ZAPISY.DAT"), "        2\r\n      100\r\nold\r\n      101\r\nnew\r\n");
+}
+
+class AtomicSave : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(file, kOld);
+        store.loadComments();
+        for (int k = 0; k < maxComments - 1; ++k) store.appendComment(k, std::string(42, 'q'));
+    }
+
+    static constexpr const char* kOld = "        1\r\n      100\r\nold\r\n";
+    ScratchDir dir;
+    fs::path file = dir / "zapisy.dat";
+    CommentStore store{file};
+};
+
+TEST_F(AtomicSave, SuccessLeavesNoTemporaryFiles) {
+    store.saveComments();
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+    EXPECT_EQ(ReadBytes(file), SerializeComments(store.entries()));
+}
+
+TEST_F(AtomicSave, KeepsFileMode) {
+    for (const fs::perms mode : {fs::perms(0640), fs::perms(0604), fs::perms(0600)}) {
+        fs::permissions(file, mode);
+        store.saveComments();
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
+    }
+}
+
+TEST_F(AtomicSave, CreatedFileFollowsUmask) {
+    const fs::path fresh = dir / "sub" / "zapisy.dat";
+    fs::create_directory(dir / "sub");
+    const mode_t old = ::umask(027);
+    CommentStore other(fresh);
+    other.loadComments();
+    ::umask(old);
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms(0640));
+}
+
+TEST_F(AtomicSave, SymlinkStaysALink) {
+    fs::create_directory(dir / "real");
+    fs::remove(file);
+    WriteBytes(dir / "real" / "comments.dat", kOld);
+    fs::permissions(dir / "real" / "comments.dat", fs::perms(0600));
+    fs::create_symlink(fs::path("real") / "comments.dat", file);
+
+    store.saveComments();
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(fs::read_symlink(file), fs::path("real") / "comments.dat");
+    EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), SerializeComments(store.entries()));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms(0600));
+    EXPECT_EQ(test::NamesIn(dir.path()), (std::set<std::string>{"real", "zapisy.dat"}));
+    EXPECT_EQ(test::NamesIn(dir / "real"), std::set<std::string>{"comments.dat"});
+}
+
+// Runs `body` in a child process and gives back its exit code.
+int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// A file size limit stops the write part-way for root as well.
+TEST_F(AtomicSave, WriteFailingPartWayKeepsOldFileWhole) {
+    const int code = InChild([&] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        try {
+            store.saveComments();
+        } catch (const DataFileError& e) {
+            return e.file() == file && std::string(e.what()).find("zapisy.dat") != std::string::npos ? 0 : 3;
+        } catch (...) {
+            return 2;
+        }
+        return 1;
+    });
+    EXPECT_EQ(code, 0) << "1: saved regardless, 2: wrong exception, 3: error without the file";
+    EXPECT_EQ(ReadBytes(file), kOld);
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+}
+
+TEST_F(AtomicSave, FailedRenameRemovesTemporaryFile) {
+    // A non-empty directory cannot be replaced by a file, not even by root.
+    fs::remove(file);
+    fs::create_directory(file);
+    WriteBytes(file / "keep", "k");
+    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+    EXPECT_EQ(ReadBytes(file / "keep"), "k");
+    EXPECT_EQ(store.count(), maxComments);  // the store keeps its entries
+}
+
+TEST_F(AtomicSave, ReadOnlyDirectoryKeepsOldFile) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    fs::permissions(dir.path(), fs::perms(0500));
+    EXPECT_THROW(store.saveComments(), DataFileError);
+    fs::permissions(dir.path(), fs::perms(0700));
+    EXPECT_EQ(ReadBytes(file), kOld);
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+}
+
+TEST(CommentFileUnreachable, CreationFailureFailsTheLoad) {
+    ScratchDir dir;
+    WriteBytes(dir / "plain", "p");
+    const fs::path paths[] = {
+        dir / "missing-dir" / "zapisy.dat",  // nowhere to create it
+        dir / "plain" / "zapisy.dat",         // a file where the directory should be
+        "/proc/kal-no-such-dir/zapisy.dat",
+    };
+    for (const fs::path& p : paths) {
+        CommentStore store(p);
+        EXPECT_THROW(store.loadComments(), DataFileError) << p;
+        EXPECT_FALSE(store.changesAllowed()) << p;
+        EXPECT_FALSE(fs::exists(p)) << p;
+    }
+    EXPECT_EQ(ReadBytes(dir / "plain"), "p");
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"plain"});
+}
+
+TEST(CommentFileUnreachable, SaveIntoMissingDirectoryThrows) {
+    ScratchDir dir;
+    CommentStore store(dir / "gone" / "zapisy.dat");
+    store.assignEntries({{1, "a"}});
+    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_TRUE(test::NamesIn(dir.path()).empty());
+}
+
+TEST(CommentFileUnreachable, LinkLoopIsAnErrorNotAMissingFile) {
+    ScratchDir dir;
+    fs::create_symlink("zapisy.dat", dir / "zapisy.dat");
+    CommentStore store(dir / "zapisy.dat");
+    EXPECT_THROW(store.loadComments(), DataFileError);
+    EXPECT_FALSE(store.changesAllowed());
+    EXPECT_TRUE(fs::is_symlink(dir / "zapisy.dat"));
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+}
+
+TEST(CommentFileUnreachable, DirectoryInPlaceOfFileFailsTheLoad) {
+    ScratchDir dir;
+    fs::create_directory(dir / "zapisy.dat");
+    CommentStore store(dir / "zapisy.dat");
+    EXPECT_THROW(store.loadComments(), DataFileError);
+    EXPECT_FALSE(store.changesAllowed());
+}
+
+}  // namespace
+}  // namespace kal
