@@ -1,0 +1,33 @@
+#pragma once
+// The comment commands' dialogue on the two bottom lines.
+#include <string>
+
+#include "data/comment_commands.h"
+#include "dos/input.h"
+#include "dos/screen.h"
+
+namespace kal::dos {
+
+class DosCommentDialogue final : public CommentDialogue {
+public:
+    DosCommentDialogue(Screen& screen, Input& input) : screen_(screen), input_(input) {}
+
+    std::string askText(const std::string& opened) override;
+    // The line editor never gives back more than 42 characters.
+    void showTooLong() override {}
+    void showFullStore() override;
+    bool confirmPrune() override;
+    void refusePrune() override;
+    void showChangesRefused(const std::string& reason) override;
+
+private:
+    Screen& screen_;
+    Input& input_;
+};
+
+// The two bottom lines as a black window with white text, cleared.
+void openBottomWindow(Screen& screen);
+// A UTF-8 message in plain ASCII on the two bottom lines; waits for a key.
+void showBottomMessage(Screen& screen, Input& input, const std::string& utf8);
+
+}  // namespace kal::dos

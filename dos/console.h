@@ -1,0 +1,62 @@
+#pragma once
+// What the program reaches of the machine besides the screen: the keyboard,
+// the mouse driver, the idle clock, the random generator and a pause. The
+// terminal back end implements it over curses, the tests over a script.
+#include <cstdint>
+#include <stdexcept>
+
+namespace kal::dos {
+
+// Extended key codes: a key reads as 0 followed by one of these.
+enum ExtendedKey : std::uint8_t {
+    KeyF1 = 59, KeyHome = 71, KeyUp = 72, KeyPgUp = 73, KeyLeft = 75, KeyRight = 77,
+    KeyEnd = 79, KeyDown = 80, KeyPgDn = 81, KeyIns = 82, KeyDel = 83,
+};
+inline constexpr unsigned char kEnter = 13;
+inline constexpr unsigned char kEsc = 27;
+inline constexpr unsigned char kBackspace = 8;
+
+struct MouseReading {
+    std::uint16_t buttons = 0;  // bit 0 left, bit 1 right
+    std::int16_t x = 0;         // virtual units: 8 per character cell
+    std::int16_t y = 0;
+};
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // True when a key is waiting; may wait a little when none is, so that a
+    // polling loop does not spin.
+    virtual bool keyWaiting() = 0;
+    // The next byte of the keyboard: a character, or 0 and then, on the next
+    // read, the extended code. Only called when keyWaiting() said so, or
+    // right after a 0.
+    virtual unsigned char readKey() = 0;
+
+    // The mouse driver: false when there is no mouse.
+    virtual bool mouseReset() = 0;
+    virtual void mouseShow() = 0;
+    virtual void mouseHide() = 0;
+    virtual MouseReading mouseRead() = 0;
+
+    // Whole seconds of a clock that only moves forward.
+    virtual std::int64_t clockSeconds() = 0;
+    virtual void pause(int milliseconds) = 0;
+    // Uniform in 0..n-1.
+    virtual int random(int n) = 0;
+};
+
+// The console went away (a signal, the user quitting a too small terminal):
+// the program ends at once, with this exit code.
+class ConsoleClosed : public std::runtime_error {
+public:
+    explicit ConsoleClosed(int exitCode)
+        : std::runtime_error("console closed"), exitCode_(exitCode) {}
+    int exitCode() const { return exitCode_; }
+
+private:
+    int exitCode_;
+};
+
+}  // namespace kal::dos

@@ -1,0 +1,123 @@
+// liturdos: the calendar's full-screen terminal program.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "data/comment_store.h"
+#include "data/data_files.h"
+#include "data/feast_list.h"
+#include "dos/main_loop.h"
+#include "dos/terminal.h"
+#include "dos/text_output.h"
+
+#ifndef KAL_VERSION
+#define KAL_VERSION "0"
+#endif
+
+namespace {
+
+constexpr const char* kUsage =
+    "Pouziti: liturdos [nc]\n"
+    "\n"
+    "Liturgicky kalendar na 80 x 25 znaku terminalu: dny od dneska, klavesy a mys.\n"
+    "  nc         vykreslit kalendar jednou a skoncit (napr. v prihlasovacim skriptu)\n"
+    "  --help     tato napoveda\n"
+    "  --version  verze programu\n"
+    "\n"
+    "Soubory v aktualnim adresari: zapisy.dat (komentare), svatky.dat (vlastni svatky).\n"
+    "Klavesy: sipky, PgUp, PgDn, Home = dnesek, Enter = text dne, D = datum,\n"
+    "Del = smazat starsi texty, F1 = vysvetlivky, Esc = konec.\n";
+
+bool ColourWanted() {
+    const char* noColour = std::getenv("NO_COLOR");
+    return ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || noColour[0] == '\0');
+}
+
+void PrintRows(const kal::dos::Screen& screen, int lastRow) {
+    const std::string text = kal::dos::ScreenRowsText(screen, 1, lastRow, ColourWanted());
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (first == "--version") {
+        std::printf("liturdos %s\n", KAL_VERSION);
+        return 0;
+    }
+    const bool nc = first == "nc";
+    std::setlocale(LC_ALL, "");
+
+    kal::ReadToday();
+    kal::CommentStore comments(kal::ResolveDataFile(".", "zapisy.dat"));
+    kal::FeastList feasts(kal::FeastFileKind::Liturdos);
+    try {
+        comments.loadComments(true);
+        bool catholicMode = true;
+        if (feasts.loadFeasts(kal::ResolveDataFile(".", "svatky.dat"), catholicMode) ==
+            kal::FeastList::LoadResult::TooMany) {
+            std::fputs("moc svatku.dat\n", stdout);
+            return 0;
+        }
+    } catch (const kal::DataFileError& e) {
+        std::fprintf(stderr, "liturdos: %s\n", e.what());
+        return 1;
+    }
+
+    kal::dos::Screen screen;
+    if (nc) {
+        // No terminal: nothing is read, nothing waits.
+        struct NoConsole final : kal::dos::Console {
+            bool keyWaiting() override { return false; }
+            unsigned char readKey() override { return 0; }
+            bool mouseReset() override { return false; }
+            void mouseShow() override {}
+            void mouseHide() override {}
+            kal::dos::MouseReading mouseRead() override { return {}; }
+            std::int64_t clockSeconds() override { return 0; }
+            void pause(int) override {}
+            int random(int) override { return 0; }
+        } none;
+        kal::dos::Liturdos program(screen, none, comments, feasts);
+        program.start();
+        program.run(true);
+        PrintRows(screen, 21);
+        return 0;
+    }
+
+    if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
+        std::fputs("liturdos: potrebuje terminal (nebo: liturdos nc)\n", stderr);
+        return 1;
+    }
+    int code = 0;
+    try {
+        kal::dos::TerminalConsole terminal(screen);
+        kal::dos::Liturdos program(screen, terminal, comments, feasts);
+        program.start();
+        try {
+            code = program.run(false);
+        } catch (const kal::dos::ConsoleClosed& closed) {
+            terminal.close();
+            return closed.exitCode();
+        }
+        terminal.close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "liturdos: %s\n", e.what());
+        return 1;
+    }
+    // The calendar stays above the prompt: full-screen mode used the
+    // alternate screen, which is gone now.
+    PrintRows(screen, 23);
+    return code;
+}

@@ -1,0 +1,221 @@
+#include "dos/main_loop.h"
+
+#include <optional>
+
+#include "data/data_files.h"
+#include "dos/comment_screens.h"
+#include "dos/legend.h"
+#include "dos/line_editor.h"
+#include "dos/mouse_commands.h"
+#include "dos/screen_layout.h"
+
+namespace kal::dos {
+
+namespace {
+
+// Leading blanks, an optional sign and decimal digits, nothing else.
+std::optional<int> ParseField(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return std::nullopt;
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        if (value > 99999) return std::nullopt;
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
+Liturdos::Liturdos(Screen& screen, Console& console, CommentStore& comments,
+                   const FeastList& feasts)
+    : screen_(screen), comments_(comments), lookup_(comments, feasts), input_(console, screen) {}
+
+void Liturdos::start() {
+    input_.mouse().Init();
+    firstDay = TodayDayNumber();
+    selectedRow = 1;
+}
+
+void Liturdos::screenPass() {
+    drawScreen(screen_);
+    redrawAll = true;
+    clickArmed = true;
+}
+
+void Liturdos::drawList() {
+    screen_.textBackground(Blue);
+    if (redrawAll) {
+        screen_.clear();
+        for (int row = 1; row <= kRowCount; ++row)
+            drawDayRow(screen_, &lookup_, firstDay, row, selectedRow);
+    } else {
+        if (selectedRow < kRowCount) drawDayRow(screen_, &lookup_, firstDay, selectedRow + 1, selectedRow);
+        if (selectedRow > 1) drawDayRow(screen_, &lookup_, firstDay, selectedRow - 1, selectedRow);
+        drawDayRow(screen_, &lookup_, firstDay, selectedRow, selectedRow);
+    }
+    redrawAll = false;
+}
+
+void Liturdos::finish(int firstClearedRow) {
+    screen_.window(1, firstClearedRow, kScreenColumns, kScreenRows);
+    screen_.textColour(LightGrey);
+    screen_.textBackground(Black);
+    screen_.clear();
+}
+
+int Liturdos::run(bool nc) {
+    Mouse& mouse = input_.mouse();
+    InputEvent& ev = input_.event;
+    screenPass();
+    for (;;) {
+        drawList();
+        if (nc) {
+            finish(22);
+            return 0;
+        }
+        mouse.Show();
+        mouse.GetState();
+        if (mouse.buttons != 1) clickArmed = true;
+        input_.saverRan = false;
+        input_.waitForInput(redrawAll);
+        if (input_.saverRan) {
+            screenPass();
+            continue;
+        }
+        mouse.Hide();
+        if (ev.leftClick && clickArmed && ev.mouseColumn >= 2 && ev.mouseColumn <= 79) {
+            clickArmed = false;
+            const ClickAction action = ClickToKey(ev.mouseColumn, ev.mouseRow);
+            if (action.kind == ClickAction::Kind::Key) {
+                ev.keyChar = action.keyChar;
+                ev.scanCode = action.scanCode;
+            } else if (action.kind == ClickAction::Kind::SelectRow) {
+                selectedRow = action.listRow;
+                redrawAll = true;
+            }
+        }
+        switch (command()) {
+            case After::ScreenPass: screenPass(); continue;
+            case After::End: return 0;
+            case After::ListPass: break;
+        }
+    }
+}
+
+Liturdos::After Liturdos::command() {
+    const InputEvent& ev = input_.event;
+    const bool extended = ev.keyChar == 0;
+    auto is = [&](unsigned char code) { return extended && ev.scanCode == code; };
+
+    if (is(KeyDown)) ++selectedRow;
+    if (is(KeyUp)) --selectedRow;
+    if (selectedRow < 1) {
+        selectedRow = 1;
+        --firstDay;
+        screen_.gotoXY(1, 1);
+        screen_.insertLine();
+    }
+    if (selectedRow > kRowCount) {
+        selectedRow = kRowCount;
+        ++firstDay;
+        // The cursor stands on row 20 after the last drawing.
+        screen_.gotoXY(kListColumns, kRowCount);
+        screen_.newLine();
+    }
+    if (is(KeyPgUp)) {
+        firstDay -= kRowCount - 1;
+        redrawAll = true;
+    }
+    if (is(KeyPgDn)) {
+        firstDay += kRowCount - 1;
+        redrawAll = true;
+    }
+    if (ev.keyChar == kEnter) {
+        editSelected();
+        return After::ScreenPass;
+    }
+    if (ev.keyChar == 'd' || ev.keyChar == 'D') {
+        dateEntry();
+        return After::ScreenPass;
+    }
+    if (is(KeyHome)) {
+        firstDay = TodayDayNumber();
+        selectedRow = 1;
+        redrawAll = true;
+    }
+    if (is(KeyDel)) {
+        pruneSelected();
+        return After::ScreenPass;
+    }
+    if (is(KeyF1)) {
+        showLegend(screen_, input_);
+        return After::ScreenPass;
+    }
+    if (firstDay < kFirstDayMin) {
+        firstDay = kFirstDayMin;
+        redrawAll = true;
+    }
+    if (firstDay > kFirstDayMax) {
+        firstDay = kFirstDayMax;
+        redrawAll = true;
+    }
+    if (ev.keyChar == kEsc) {
+        finish(24);
+        return After::End;
+    }
+    return After::ListPass;
+}
+
+void Liturdos::dateEntry() {
+    openBottomWindow(screen_);
+    screen_.write(" Zadej datum:");
+    screen_.gotoXY(1, 2);
+    screen_.write("   den= ");
+    std::string text;
+    editLine(screen_, input_, text, 2);
+    const std::optional<int> day = ParseField(text);
+    if (!day) return;
+    screen_.gotoXY(13, 2);
+    screen_.write(" mesic= ");
+    text.clear();
+    editLine(screen_, input_, text, 2);
+    const std::optional<int> month = ParseField(text);
+    if (!month) return;
+    screen_.gotoXY(24, 2);
+    screen_.write("   rok= ");
+    text.clear();
+    editLine(screen_, input_, text, 4);
+    const std::optional<int> year = ParseField(text);
+    if (!year) return;
+    const int clampedYear = *year > 2199 ? 2199 : *year < 1700 ? 1700 : *year;
+    firstDay = DayNumberOfDate(static_cast<std::int16_t>(*day), static_cast<std::int16_t>(*month),
+                               static_cast<std::int16_t>(clampedYear));
+    selectedRow = 1;
+    redrawAll = true;
+}
+
+void Liturdos::editSelected() {
+    DosCommentDialogue dialogue(screen_, input_);
+    try {
+        editComment(comments_, selectedDay(), dialogue);
+    } catch (const DataFileError& e) {
+        // The old file is still whole and the store keeps the change for the next save.
+        showBottomMessage(screen_, input_, e.what());
+    }
+}
+
+void Liturdos::pruneSelected() {
+    DosCommentDialogue dialogue(screen_, input_);
+    try {
+        pruneComments(comments_, selectedDay(), TodayDayNumber(), dialogue);
+    } catch (const DataFileError& e) {
+        showBottomMessage(screen_, input_, e.what());
+    }
+}
+
+}  // namespace kal::dos
