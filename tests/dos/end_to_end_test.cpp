@@ -48,8 +48,10 @@ constexpr const char* kFakeDate = "@2026-12-21 10:00:00";
 class Tmux {
 public:
     explicit Tmux(const std::filesystem::path& dir) : socket_("kal-dos-e2e-" + std::to_string(::getpid())) {
+        // tmux and the program speak UTF-8 only in a UTF-8 locale; CI may set none.
+        ::setenv("LC_ALL", "C.UTF-8", 1);
         const std::string program = std::string("faketime -f ") + Quote(kFakeDate) + " " + Quote(KAL_LITURDOS);
-        const std::string inner = "cd " + Quote(dir.string()) + " && TERM=xterm-256color " + program +
+        const std::string inner = "cd " + Quote(dir.string()) + " && LC_ALL=C.UTF-8 TERM=xterm-256color " + program +
                                   "; echo EXIT=$?; sleep 600";
         int status = 0;
         Shell(tmux() + " -f /dev/null new-session -d -x 80 -y 25 " + Quote("sh -c " + Quote(inner)) +
