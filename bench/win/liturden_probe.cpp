@@ -1,0 +1,8 @@
+// The real program's start, ending once its window has been painted.
+#include "win/liturden_app.h"
+
+int main(int argc, char** argv) {
+    kal::win::RunOptions options;
+    options.exitAfterFirstPaint = true;
+    return kal::win::RunLiturden(argc, argv, options);
+}

@@ -1,0 +1,241 @@
+// The date dialog, the comment dialogue and the prune rules through the real form.
+#include <QTest>
+
+#include "win_suites.h"
+#include "win_test_support.h"
+
+using namespace kal;
+using namespace kal::wintest;
+
+class DateDialogTest : public QObject {
+    Q_OBJECT
+private slots:
+    void prefilledWithTheSelectedDay() {
+        Harness h;
+        h.start();
+        QStringList seen;
+        h.dateAnswer = [&seen](ui::TForm&) {
+            auto* d = win::BtnBottomDlg;
+            seen << d->Edit1->Text() << d->Edit2->Text() << d->Edit3->Text();
+            d->Edit1->SetText(QStringLiteral("junk"));
+            return int(ui::mrCancel);
+        };
+        QCOMPARE(win::BtnBottomDlg->askDate(h.day(5, 3, 1997)), DayNumber(0));
+        QCOMPARE(seen, (QStringList{"5", "3", "1997"}));
+        // An earlier use's typing is overwritten.
+        seen.clear();
+        win::BtnBottomDlg->askDate(h.day(7, 11, 2024));
+        QCOMPARE(seen, (QStringList{"7", "11", "2024"}));
+        auto* d = win::BtnBottomDlg;
+        QCOMPARE(d->windowTitle(), QStringLiteral("Datum"));
+        QCOMPARE(d->ClientWidth(), 177);
+        QCOMPARE(d->Label4->Caption(), Cp("Změnit datum:"));
+        QCOMPARE(QRect(d->Edit3->Left(), d->Edit3->Top(), d->Edit3->Width(), d->Edit3->Height()), QRect(104, 40, 49, 20));
+        QCOMPARE(d->OKBtn->text(), QStringLiteral("OK"));
+        QVERIFY(d->OKBtn->isDefault());
+    }
+
+    void conversions_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("month");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("expectDay");  // 0: refused
+        QTest::addColumn<int>("expectMonth");
+        QTest::addColumn<int>("expectYear");
+        QTest::newRow("plain") << "5" << "3" << "1997" << 5 << 3 << 1997;
+        QTest::newRow("leading blank") << " 7" << "3" << "1997" << 7 << 3 << 1997;
+        QTest::newRow("plus sign") << "+7" << "+3" << "+1997" << 7 << 3 << 1997;
+        QTest::newRow("minus day") << "-7" << "3" << "1997" << 0 << 0 << 0;
+        QTest::newRow("hex") << "$1F" << "$c" << "$7CD" << 31 << 12 << 1997;
+        QTest::newRow("trailing blank") << "7 " << "3" << "1997" << 0 << 0 << 0;
+        QTest::newRow("empty") << "" << "3" << "1997" << 0 << 0 << 0;
+        QTest::newRow("letters") << "7a" << "3" << "1997" << 0 << 0 << 0;
+        QTest::newRow("day 0") << "0" << "3" << "1997" << 0 << 0 << 0;
+        QTest::newRow("day 32") << "32" << "3" << "1997" << 0 << 0 << 0;
+        QTest::newRow("month 0") << "1" << "0" << "1997" << 0 << 0 << 0;
+        QTest::newRow("month 13") << "1" << "13" << "1997" << 0 << 0 << 0;
+        QTest::newRow("year 1900") << "1" << "1" << "1900" << 0 << 0 << 0;
+        QTest::newRow("year 1901") << "1" << "1" << "1901" << 1 << 1 << 1901;
+        QTest::newRow("year 2301") << "31" << "12" << "2301" << 31 << 12 << 2301;
+        QTest::newRow("year 2302") << "1" << "1" << "2302" << 0 << 0 << 0;
+        QTest::newRow("huge") << "4294967297" << "1" << "2000" << 0 << 0 << 0;
+        QTest::newRow("31.04.2000") << "31" << "04" << "2000" << 1 << 5 << 2000;
+        QTest::newRow("31.2.2000") << "31" << "2" << "2000" << 2 << 3 << 2000;
+        QTest::newRow("non-ASCII digit") << QString::fromUtf8("٣") << "3" << "1997" << 0 << 0 << 0;
+    }
+    void conversions() {
+        QFETCH(QString, day);
+        QFETCH(QString, month);
+        QFETCH(QString, year);
+        QFETCH(int, expectDay);
+        QFETCH(int, expectMonth);
+        QFETCH(int, expectYear);
+        Harness h;
+        h.start();
+        h.dateAnswer = [&](ui::TForm&) {
+            win::BtnBottomDlg->Edit1->SetText(day);
+            win::BtnBottomDlg->Edit2->SetText(month);
+            win::BtnBottomDlg->Edit3->SetText(year);
+            return int(ui::mrOk);
+        };
+        const DayNumber got = win::BtnBottomDlg->askDate(h.day(5, 3, 1997));
+        QCOMPARE(got, expectDay ? h.day(expectDay, expectMonth, expectYear) : DayNumber(0));
+    }
+};
+KAL_WIN_SUITE(DateDialogTest);
+
+class CommentDialogueTest : public QObject {
+    Q_OBJECT
+    static std::string File(Harness& h) { return ReadBytes(h.file("zapisy.dat")); }
+
+private slots:
+    void addChangeRemove() {
+        Harness h;
+        h.start();
+        const std::string today = std::to_string(h.day(5, 3, 1997));
+        h.dialogs.inputAnswers = {QStringLiteral("abc")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(File(h), "        1\r\n" + std::string(9 - today.size(), ' ') + today + "\r\nabc\r\n");
+        QCOMPARE(h.rowNote(0), std::string("abc"));
+        h.dialogs.inputAnswers = {QStringLiteral("")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(File(h), std::string("        0\r\n"));
+        QCOMPARE(h.rowNote(0), std::string());
+        QCOMPARE(h.form->commentTexts[1], std::string());
+    }
+
+    void cancelUnchangedAndEmptyWriteNothing() {
+        Harness h;
+        WriteBytes(h.file("zapisy.dat"), "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\nkeep\r\n");
+        h.start();
+        const auto before = File(h);
+        h.dialogs.inputAnswers = {std::nullopt, QStringLiteral("keep")};
+        h.form->SpeedButton5Click();
+        h.form->SpeedButton5Click();
+        h.form->SpeedButton10Click();  // a day without a comment, empty text
+        h.dialogs.inputAnswers = {QStringLiteral("")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(File(h), before);  // "1" stays: the file was never rewritten
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"keep", "keep", ""}));
+        QVERIFY(h.dialogs.messages.empty());
+    }
+
+    void tooLongReopensWithTheText() {
+        Harness h;
+        h.start();
+        const QString long43(43, QLatin1Char('x'));
+        h.dialogs.inputAnswers = {long43, std::nullopt};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.dialogs.messages, (std::vector<QString>{QStringLiteral("Moc dlouhý")}));
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", long43}));
+        QCOMPARE(File(h), std::string("  0\r\n"));
+        // Shortened on the second try, it is stored.
+        h.dialogs.messages.clear();
+        h.dialogs.inputAnswers = {long43, QString(42, QLatin1Char('y'))};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(h.rowNote(0), std::string(42, 'y'));
+    }
+
+    void codePageRoundTripWithLjAndRefusedCharacters() {
+        Harness h;
+        h.start();
+        h.dialogs.inputAnswers = {QString::fromUtf8("ľad Žluťoučký")};
+        h.form->SpeedButton5Click();
+        const std::string file = File(h);
+        QVERIFY(file.find(std::string("\x96" "ad \xa6lu\x9c" "ou\x9f" "k\xec", 13)) != std::string::npos);
+        QCOMPARE(h.rowNote(0), Cp("ľad Žluťoučký"));
+        h.dialogs.inputAnswers = {std::nullopt};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.dialogs.inputsOpened.back(), QString::fromUtf8("ľad Žluťoučký"));
+        // A character code page 1250 lacks: a message naming it, then the box again with the text.
+        h.form->SpeedButton10Click();
+        h.dialogs.inputAnswers = {QString::fromUtf8("Жук"), QString::fromUtf8("Zuk")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.messages[0].contains(QString::fromUtf8("Ж")));
+        QCOMPARE(h.dialogs.inputsOpened.back(), QString::fromUtf8("Жук"));
+        QCOMPARE(h.rowNote(1), std::string("Zuk"));
+        // Refused and then cancelled: nothing changes.
+        h.form->SpeedButton10Click();
+        h.dialogs.inputAnswers = {QString::fromUtf8("😀"), std::nullopt};
+        const auto before = File(h);
+        h.form->SpeedButton5Click();
+        QCOMPARE(File(h), before);
+    }
+
+    void fullStore() {
+        Harness h;
+        std::string zap = "400\r\n";
+        for (int i = 0; i < 400; ++i) zap += std::to_string(i + 1) + "\r\nold\r\n";
+        WriteBytes(h.file("zapisy.dat"), zap);
+        WriteBytes(h.file("zapisy.dat"), zap);
+        h.start();
+        h.dialogs.inputAnswers = {QStringLiteral("new")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.dialogs.inputsOpened.size(), std::size_t(1));  // asked first, refused after
+        QCOMPARE(h.dialogs.messages,
+                 (std::vector<QString>{QString::fromUtf8("         PLNÁ PAMĚŤ !!!\n\rNutno nejdřív smazat některé texty.")}));
+        QCOMPARE(File(h), zap);
+        // An existing day's comment can still change.
+        h.form->firstDay = 1;
+        h.form->selectedRow = 0;
+        h.dialogs.inputAnswers = {QStringLiteral("")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.form->comments.count(), 399);
+    }
+
+    void saveErrorShownAndKeptInMemory() {
+        Harness h;
+        h.start();
+        std::filesystem::remove(h.file("zapisy.dat"));
+        std::filesystem::create_directories(h.file("zapisy.dat") / "blocker");
+        h.dialogs.inputAnswers = {QStringLiteral("kept")};
+        h.form->SpeedButton5->Click();  // through the default exception handling
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("zapisy.dat")));
+        QCOMPARE(h.rowNote(0), std::string("kept"));
+        QVERIFY(h.form->isVisible());
+    }
+
+    void pruneRules() {
+        Harness h;
+        const DayNumber today = h.day(5, 3, 1997);
+        std::string zap = "4\r\n";
+        for (int back : {20, 9, 8, 1}) zap += std::to_string(today - back) + "\r\nt" + std::to_string(back) + "\r\n";
+        WriteBytes(h.file("zapisy.dat"), zap);
+        h.start();
+        const QString question = QStringLiteral("Smazat opravdu všechny texty před označeným datem?");
+        // No: nothing happens.
+        h.form->firstDay = today - 8;
+        h.dialogs.warningAnswers = {false};
+        h.form->SpeedButton2->Click();
+        QCOMPARE(h.dialogs.warnings, (std::vector<QString>{question}));
+        QCOMPARE(File(h), zap);
+        // Today - 7 is too recent: a beep and the refusal.
+        h.form->firstDay = today - 7;
+        h.form->refillDayList();
+        h.dialogs.warningAnswers = {true};
+        h.form->SpeedButton2Click();
+        QCOMPARE(h.dialogs.beeps, 1);
+        QCOMPARE(h.dialogs.messages,
+                 (std::vector<QString>{QString::fromUtf8("Globální mazání funguje pouze\n\rod data starého alespoň týden!")}));
+        QCOMPARE(File(h), zap);
+        // Today - 8: earlier entries go, that day's stays.
+        h.form->firstDay = today - 8;
+        h.dialogs.warningAnswers = {true};
+        h.form->SpeedButton2Click();
+        QCOMPARE(h.form->comments.count(), 2);
+        QCOMPARE(h.form->comments.entry(1).text, std::string("t8"));
+        QCOMPARE(h.form->comments.entry(2).text, std::string("t1"));
+        QVERIFY(File(h).rfind("        2\r\n", 0) == 0);
+        QCOMPARE(h.rowNote(0), std::string("t8"));
+        // Confirmed with nothing older: rewritten all the same.
+        h.dialogs.warningAnswers = {true};
+        h.form->SpeedButton2Click();
+        QCOMPARE(h.form->comments.count(), 2);
+    }
+};
+KAL_WIN_SUITE(CommentDialogueTest);
+
+#include "dialogs_test.moc"

@@ -1,0 +1,134 @@
+#pragma once
+// A real main window over a temporary program directory, with the user's
+// answers, the keyboard, the screen and the desktop opener scripted.
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/day_number.h"
+#include "win/date_dialog.h"
+#include "win/main_form.h"
+#include "win/platform.h"
+
+namespace kal::wintest {
+
+class ScriptedDialogs final : public ui::Dialogs {
+public:
+    // One answer per input box: a text for OK, nothing for Cancel.
+    std::deque<std::optional<QString>> inputAnswers;
+    std::vector<QString> inputsOpened;
+    std::vector<QString> inputCaptions;
+    std::vector<QString> messages;
+    std::deque<bool> warningAnswers;
+    std::vector<QString> warnings;
+    int beeps = 0;
+
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
+        inputCaptions.push_back(caption + QLatin1Char('|') + prompt);
+        inputsOpened.push_back(value);
+        if (inputAnswers.empty()) return false;
+        auto a = inputAnswers.front();
+        inputAnswers.pop_front();
+        if (!a) return false;
+        value = *a;
+        return true;
+    }
+    void showMessage(const QString& text) override { messages.push_back(text); }
+    bool warningYesNo(const QString& text) override {
+        warnings.push_back(text);
+        if (warningAnswers.empty()) return false;
+        const bool a = warningAnswers.front();
+        warningAnswers.pop_front();
+        return a;
+    }
+    void beep() override { ++beeps; }
+};
+
+class ScriptedKeys final : public ui::KeyState {
+public:
+    std::set<int> down;
+    bool isKeyDown(int vk) const override { return down.count(vk) != 0; }
+};
+
+class RecordingOpener final : public ui::DesktopOpener {
+public:
+    std::vector<std::filesystem::path> opened;
+    void open(const std::filesystem::path& file) override { opened.push_back(file); }
+};
+
+inline std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string Cp(const char* utf8) { return ui::Cp1250(utf8); }
+
+// Fixture: call start() after writing the files the test wants to exist.
+class Harness {
+public:
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    ScriptedKeys keys;
+    RecordingOpener opener;
+    int screenWidth = 1024;
+    win::TForm1* form = nullptr;
+    std::function<int(ui::TForm&)> dateAnswer;  // the date dialog's user
+
+    Harness(int day = 5, int month = 3, int year = 1997) {
+        todayDay = static_cast<std::int16_t>(day);
+        todayMonth = static_cast<std::int16_t>(month);
+        todayYear = static_cast<std::int16_t>(year);
+        ui::Environment& env = ui::Env();
+        env.dialogs = &dialogs;
+        env.keys = &keys;
+        env.opener = &opener;
+        env.screenWidth = [this] { return screenWidth; };
+        env.programDir = dir.path().toStdString();
+        env.applicationActive = nullptr;
+        env.modalRunner = [this](ui::TForm& f) { return dateAnswer ? dateAnswer(f) : int(ui::mrCancel); };
+    }
+    ~Harness() {
+        delete win::BtnBottomDlg;
+        win::BtnBottomDlg = nullptr;
+        delete form;
+        win::Form1 = nullptr;
+    }
+    std::filesystem::path file(const char* name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
+
+    // Creates both forms as the program does, shows the main one and waits for its first activation.
+    win::TForm1* create() {
+        form = ui::CreateForm<win::TForm1>();
+        win::Form1 = form;
+        win::BtnBottomDlg = ui::CreateForm<win::TBtnBottomDlg>();
+        return form;
+    }
+    win::TForm1* start() {
+        if (!form) create();
+        form->show();
+        form->activateWindow();
+        if (!QTest::qWaitForWindowActive(form, 3000)) form->FormActivate();
+        return form;
+    }
+    DayNumber day(int d, int m, int y) const {
+        return DayNumberOfDate(static_cast<std::int16_t>(d), static_cast<std::int16_t>(m), static_cast<std::int16_t>(y));
+    }
+    std::string rowDate(int r) const { return form->dateLabels[r]->Caption(); }
+    std::string rowNote(int r) const { return form->noteLabels[r]->Caption(); }
+};
+
+}  // namespace kal::wintest

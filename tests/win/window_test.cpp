@@ -1,0 +1,413 @@
+// The main window from its creation through every command.
+#include <QTest>
+
+#include "win_suites.h"
+#include "win_test_support.h"
+
+using namespace kal;
+using namespace kal::wintest;
+
+namespace {
+const QColor kWhite(255, 255, 255), kSilver(192, 192, 192), kDarkRed(128, 0, 0), kBlack(0, 0, 0);
+}
+
+class FirstActivationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void createdStateBeforeActivation() {
+        Harness h;
+        h.create();
+        QCOMPARE(h.form->commentTexts.size(), std::size_t(402));
+        for (const auto& t : h.form->commentTexts) QVERIFY(t.empty());
+        QCOMPARE(h.form->rowCount, 15);
+        QCOMPARE(h.form->selectedRow, 0);
+        QVERIFY(h.form->catholicMode);
+        QVERIFY(h.form->firstActivation);
+        QVERIFY(!h.form->Panel3->Visible());
+        QCOMPARE(h.form->ClientWidth(), 532);
+        QCOMPARE(h.form->ClientHeight(), 274);
+        QCOMPARE(h.form->windowTitle(), QStringLiteral("Kalendář"));
+        // Nothing is read before the window is first activated.
+        QVERIFY(!std::filesystem::exists(h.file("zapisy.dat")));
+    }
+
+    void todaySelectedOnTopWithWeekendsInDarkRed() {
+        Harness h;  // Wednesday 5 March 1997
+        h.start();
+        QVERIFY(!h.form->firstActivation);
+        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        QCOMPARE(h.rowDate(0), Cp("středa   5. 3.1997"));
+        QCOMPARE(h.rowDate(14), Cp("středa  19. 3.1997"));
+        for (int r = 0; r < 15; ++r) {
+            const QColor back = r == 0 ? kWhite : kSilver;
+            QCOMPARE(h.form->dateLabels[r]->Color(), back);
+            QCOMPARE(h.form->liturgyLabels[r]->Color(), back);
+            QCOMPARE(h.form->noteLabels[r]->Color(), back);
+            const bool weekend = r == 3 || r == 4 || r == 10 || r == 11;  // 8/9 and 15/16 March
+            QCOMPARE(h.form->dateLabels[r]->TextColor(), weekend ? kDarkRed : kBlack);
+            QCOMPARE(h.form->dateLabels[r]->Tag, r);
+            QCOMPARE(h.form->noteLabels[r]->Tag, r);
+        }
+        QCOMPARE(h.rowDate(4), Cp("NEDĚLE   9. 3.1997"));
+        QCOMPARE(ReadBytes(h.file("zapisy.dat")), std::string("  0\r\n"));
+        QCOMPARE(h.form->Panel3->Left(), 0);
+        QCOMPARE(h.form->Panel3->Top(), 0);
+        QVERIFY(h.dialogs.messages.empty());
+        // The window's design size stays without a settings file; rows keep -13.
+        QCOMPARE(h.form->dateLabels[0]->Font().height, -13);
+    }
+
+    void laterActivationsReadNothing() {
+        Harness h;
+        h.start();
+        WriteBytes(h.file("zapisy.dat"), "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\nnew\r\n");
+        h.form->SpeedButton10Click();
+        h.form->FormActivate();
+        QCOMPARE(h.form->selectedRow, 1);
+        QCOMPARE(h.rowNote(0), std::string());
+        QCOMPARE(h.form->comments.count(), 0);
+    }
+
+    void commentsAndFeastsShownInRows() {
+        Harness h;
+        WriteBytes(h.file("zapisy.dat"), "2\r\n" + std::to_string(h.day(6, 3, 1997)) +
+                                             "\r\n\x9f" "aj \x96\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\nabc\r\n");
+        WriteBytes(h.file("liturden.sva"), "/ my feasts\r\n  6  3Jan\r\n  5  3Pe\x9d" "a\r\n");
+        h.start();
+        QCOMPARE(h.rowNote(0), Cp("Peťa | abc"));
+        QCOMPARE(h.rowNote(1), Cp("Jan | čaj ľ"));
+        QCOMPARE(h.form->commentTexts[1], std::string("\x9f" "aj \x96"));
+        QCOMPARE(h.form->commentTexts[2], std::string("abc"));
+        QCOMPARE(h.form->commentTexts[3], std::string());
+    }
+
+    void upperCaseFilesFromAnOldInstallation() {
+        Harness h;
+        WriteBytes(h.file("ZAPISY.DAT"), "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\nold\r\n");
+        WriteBytes(h.file("LITURDEN.SVA"), "KATOL=0\r\n");
+        h.start();
+        QCOMPARE(h.rowNote(0), std::string("old"));
+        QVERIFY(!h.form->catholicMode);
+        QVERIFY(!std::filesystem::exists(h.file("zapisy.dat")));
+    }
+
+    void nonCatholicModeLegend() {
+        Harness h(9, 3, 1997);
+        WriteBytes(h.file("liturden.sva"), "/x\r\nKATOL=0\r\n");
+        h.start();
+        QVERIFY(!h.form->catholicMode);
+        QCOMPARE(h.form->Label5->Caption(), Cp("pohyblivé svátky"));
+        QVERIFY(!h.form->Label6->Visible() && !h.form->Shape5->Visible());
+        QVERIFY(h.form->Label7->Visible());
+        QCOMPARE(h.form->liturgyLabels[0]->Caption(), std::string("     4.POS"));
+    }
+
+    void unreadableCommentsFileShownAndNeverWritten() {
+        Harness h;
+        const std::string bad = "401\r\n";
+        WriteBytes(h.file("zapisy.dat"), bad);
+        WriteBytes(h.file("liturden.sva"), "  5  3Feast\r\n");
+        h.start();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("zapisy.dat")));
+        QCOMPARE(h.rowNote(0), std::string("Feast"));  // the calendar is still there
+        h.dialogs.inputAnswers.push_back(QStringLiteral("x"));
+        h.form->SpeedButton5Click();
+        h.dialogs.warningAnswers.push_back(true);
+        h.form->SpeedButton2Click();
+        QVERIFY(h.dialogs.inputsOpened.empty());
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(3));
+        QVERIFY(!h.dialogs.messages[1].isEmpty());
+        QCOMPARE(ReadBytes(h.file("zapisy.dat")), bad);
+    }
+
+    void tooManyFeastsEndsTheProgram() {
+        Harness h;
+        std::string sva;
+        for (int i = 0; i < 401; ++i) sva += "  1  1x\r\n";
+        WriteBytes(h.file("liturden.sva"), sva);
+        h.start();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(h.dialogs.messages[0], QStringLiteral("moc svatků v liturden.sva"));
+        QVERIFY(!h.form->isVisible());
+    }
+
+    void exactlyFourHundredFeastsLoad() {
+        Harness h;
+        std::string sva;
+        for (int i = 0; i < 400; ++i) sva += "  1  1x\r\n";
+        WriteBytes(h.file("liturden.sva"), sva);
+        h.start();
+        QVERIFY(h.dialogs.messages.empty());
+        QVERIFY(h.form->isVisible());
+    }
+};
+KAL_WIN_SUITE(FirstActivationTest);
+
+class CommandsTest : public QObject {
+    Q_OBJECT
+    static void key(Harness& h, Qt::Key k) { QTest::keyClick(h.form, k); }
+
+private slots:
+    void pagingByButtonAndKey() {
+        Harness h;
+        h.start();
+        const DayNumber today = h.day(5, 3, 1997);
+        h.form->selectedRow = 5;
+        h.form->refillDayList();
+        key(h, Qt::Key_PageUp);  // only the selection moves
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->firstDay, today);
+        h.form->SpeedButton6->Click();
+        QCOMPARE(h.form->firstDay, today - 14);
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.rowDate(14), Cp("středa   5. 3.1997"));
+        key(h, Qt::Key_PageDown);
+        QCOMPARE(h.form->selectedRow, 14);
+        QCOMPARE(h.form->firstDay, today - 14);
+        h.form->SpeedButton7->Click();
+        QCOMPARE(h.form->firstDay, today);
+        QCOMPARE(h.form->selectedRow, 14);
+        QCOMPARE(h.form->dateLabels[14]->Color(), kWhite);
+        QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
+        key(h, Qt::Key_PageDown);
+        QCOMPARE(h.form->firstDay, today + 14);
+    }
+
+    void oneDayMovesRedrawTwoRowsAndScrollAtTheEdges() {
+        Harness h;
+        h.start();
+        const DayNumber today = h.day(5, 3, 1997);
+        h.form->SpeedButton11->Click();  // up in row 0 scrolls back
+        QCOMPARE(h.form->firstDay, today - 1);
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.rowDate(0), Cp("úterý    4. 3.1997"));
+        // Inside the list only the two rows change: a caption planted elsewhere survives.
+        h.form->noteLabels[7]->SetCaption("planted");
+        h.form->SpeedButton10->Click();
+        QCOMPARE(h.form->selectedRow, 1);
+        QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
+        QCOMPARE(h.form->dateLabels[1]->Color(), kWhite);
+        QCOMPARE(h.form->noteLabels[7]->Caption(), std::string("planted"));
+        h.form->SpeedButton11->Click();
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
+        QCOMPARE(h.form->dateLabels[1]->Color(), kSilver);
+        h.form->selectedRow = 14;
+        h.form->refillDayList();
+        h.form->SpeedButton10->Click();  // down in row 14 scrolls forward
+        QCOMPARE(h.form->firstDay, today);
+        QCOMPARE(h.form->selectedRow, 14);
+        QCOMPARE(h.form->noteLabels[7]->Caption(), std::string());
+    }
+
+    void todayByHomeAndButtonAndDayArithmeticWraps() {
+        Harness h;
+        h.start();
+        h.form->firstDay = 2147483647 - 3;
+        h.form->selectedRow = 9;
+        h.form->refillDayList();  // rows past the largest day number wrap, without a fault
+        key(h, Qt::Key_Home);
+        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        QCOMPARE(h.form->selectedRow, 0);
+        h.form->SpeedButton7Click();
+        h.form->SpeedButton7Click();
+        h.form->SpeedButton4->Click();
+        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        QCOMPARE(h.form->selectedRow, 0);
+    }
+
+    void clickSelectsAndDoubleClickEdits() {
+        Harness h;
+        h.start();
+        // Through the window system, as a mouse would: press, release, press again quickly.
+        auto at = [&h](ui::TLabel* l) { return l->mapTo(h.form, QPoint(10, l->height() / 2)); };
+        QTest::mouseClick(h.form->windowHandle(), Qt::LeftButton, {}, at(h.form->noteLabels[6]));
+        QCOMPARE(h.form->selectedRow, 6);
+        QCOMPARE(h.form->dateLabels[6]->Color(), kWhite);
+        h.dialogs.inputAnswers.push_back(QStringLiteral("hello"));
+        QTest::mouseDClick(h.form->windowHandle(), Qt::LeftButton, {}, at(h.form->liturgyLabels[9]));
+        QCOMPARE(h.form->selectedRow, 9);
+        QCOMPARE(h.dialogs.inputsOpened.size(), std::size_t(1));
+        QCOMPARE(h.rowNote(9), std::string("hello"));
+        QCOMPARE(h.form->comments.commentFor(h.day(14, 3, 1997)), std::string_view("hello"));
+        // Enter and the "text" button open the same editor on the selected day.
+        h.dialogs.inputAnswers.push_back(QStringLiteral("bye"));
+        key(h, Qt::Key_Return);
+        QCOMPARE(h.dialogs.inputsOpened.back(), QStringLiteral("hello"));
+        QCOMPARE(h.rowNote(9), std::string("bye"));
+        h.dialogs.inputAnswers.push_back(std::nullopt);
+        h.form->SpeedButton5->Click();
+        QCOMPARE(h.dialogs.inputsOpened.back(), QStringLiteral("bye"));
+        QCOMPARE(h.dialogs.inputCaptions.back(), QStringLiteral("Vstup komentáře|Změnit text: "));
+    }
+
+    void legendAndEscape() {
+        Harness h;
+        h.start();
+        key(h, Qt::Key_F1);
+        QVERIFY(h.form->Panel3->Visible());
+        QVERIFY(h.form->Button1->hasFocus() || QApplication::focusWidget() == h.form->Button1);
+        // Esc with the legend shown hides it (through the form and the focused button).
+        QTest::keyClick(h.form->Button1, Qt::Key_Escape);
+        QVERIFY(!h.form->Panel3->Visible());
+        QVERIFY(!h.form->isMinimized());
+        h.form->SpeedButton9->Click();
+        QVERIFY(h.form->Panel3->Visible());
+        QTest::mouseClick(h.form->Button1, Qt::LeftButton);
+        QVERIFY(!h.form->Panel3->Visible());
+        key(h, Qt::Key_Escape);  // hidden legend: Esc minimises
+        QVERIFY(h.form->isMinimized());
+        h.form->showNormal();
+        h.form->SpeedButton8->Click();
+        QVERIFY(h.form->isMinimized());
+    }
+
+    void closeEndsTheWindowAndWritesNothing() {
+        Harness h;
+        h.start();
+        const auto before = ReadBytes(h.file("zapisy.dat"));
+        h.form->SpeedButton1->Click();
+        QVERIFY(!h.form->isVisible());
+        QCOMPARE(ReadBytes(h.file("zapisy.dat")), before);
+        QVERIFY(!std::filesystem::exists(h.file("liturden.ini")));
+    }
+
+    void dateCommandJumpsOrDoesNothing() {
+        Harness h;
+        h.start();
+        h.form->selectedRow = 3;
+        h.form->refillDayList();
+        h.dateAnswer = [](ui::TForm&) { return int(ui::mrCancel); };
+        h.form->SpeedButton3->Click();
+        QCOMPARE(h.form->selectedRow, 3);
+        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        h.dateAnswer = [](ui::TForm&) {
+            win::BtnBottomDlg->Edit1->SetText(QStringLiteral("31"));
+            win::BtnBottomDlg->Edit2->SetText(QStringLiteral("2"));
+            win::BtnBottomDlg->Edit3->SetText(QStringLiteral("2000"));
+            return int(ui::mrOk);
+        };
+        h.form->SpeedButton3->Click();
+        QCOMPARE(h.form->firstDay, h.day(2, 3, 2000));
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
+    }
+
+    void popupMenuOnWindowAndRows() {
+        Harness h;
+        h.start();
+        std::vector<std::string> names;
+        for (const auto& item : h.form->PopupMenu1->Items()) names.push_back(item->Name());
+        QCOMPARE(names, (std::vector<std::string>{"Velikostokna", "N1", "malink1", "mal1", "velk1",
+                                                  "veliknsk1", "N2", "ulovelikostapolohu1"}));
+        QCOMPARE(h.form->PopupMenu1->Item("veliknsk1")->action()->text(), QStringLiteral("velikánské"));
+        QVERIFY(h.form->PopupMenu1->Item("N1")->action()->isSeparator());
+        for (int r = 0; r < 15; ++r) QVERIFY(h.form->noteLabels[r]->PopupMenu == h.form->PopupMenu1.get());
+        QVERIFY(h.form->PopupMenu == h.form->PopupMenu1.get());
+        h.form->PopupMenu1->Item("velk1")->action()->trigger();
+        QVERIFY(std::abs(h.form->OuterWidth() - 640) <= 2);
+    }
+
+    void layoutAsDesigned() {
+        Harness h;
+        h.start();
+        auto geo = [](const ui::TControl* c) { return QRect(c->Left(), c->Top(), c->Width(), c->Height()); };
+        QCOMPARE(geo(h.form->Panel1), QRect(0, 0, 532, 25));
+        QCOMPARE(geo(h.form->Panel2), QRect(505, 25, 27, 249));
+        QCOMPARE(geo(h.form->SpeedButton12), QRect(360, 0, 73, 25));
+        QCOMPARE(geo(h.form->SpeedButton8), QRect(504, 0, 25, 25));
+        QCOMPARE(geo(h.form->SpeedButton6), QRect(0, 29, 25, 97));
+        QCOMPARE(geo(h.form->dateLabels[14]), QRect(8, 32 + 16 * 14, 249, 15));
+        QCOMPARE(geo(h.form->noteLabels[2]), QRect(248, 64, 400, 15));
+        QCOMPARE(h.form->liturgyLabels[0]->Left(), 160);
+        QCOMPARE(geo(h.form->Panel3), QRect(0, 0, 529, 129));
+        QCOMPARE(geo(h.form->Shape8), QRect(249, 112, 7, 17));
+        QCOMPARE(h.form->SpeedButton2->Caption(), Cp("smaž"));
+        QCOMPARE(h.form->SpeedButton12->Hint, Cp("Otevře v poznámkovém bloku"));
+        QCOMPARE(h.form->Hint, Cp("Pravé tlačítko myši - změna velikosti okna"));
+        QVERIFY(!h.form->dateLabels[0]->ShowHint && !h.form->Panel2->ShowHint && !h.form->Panel3->ShowHint);
+        QVERIFY(h.form->KeyPreview);
+        // The left and middle columns are monospaced.
+        const QFontMetrics mono(h.form->dateLabels[0]->font());
+        QCOMPARE(mono.horizontalAdvance(QStringLiteral("iiii")), mono.horizontalAdvance(QStringLiteral("WWWW")));
+        QCOMPARE(QFontInfo(h.form->liturgyLabels[0]->font()).pixelSize(), 13);
+    }
+};
+KAL_WIN_SUITE(CommandsTest);
+
+class TimerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void repeatTable() {
+        Harness h;
+        h.start();
+        QVERIFY(h.form->isActiveWindow());
+        auto& f = *h.form;
+        QCOMPARE(f.Timer1->Interval(), 5);
+        QVERIFY(f.Timer1->Enabled());
+        struct Step { std::set<int> keys; int row; bool repeat; int interval; };
+        const std::vector<Step> steps = {
+            {{}, 0, false, 5},
+            {{ui::VK_DOWN}, 1, true, 300},     // first step, then a pause
+            {{ui::VK_DOWN}, 2, true, 5},       // then every tick
+            {{ui::VK_DOWN}, 3, true, 5},
+            {{}, 3, false, 5},
+            {{ui::VK_UP, ui::VK_DOWN}, 2, true, 300},  // Up wins
+            {{ui::VK_UP}, 1, true, 5},
+            {{ui::VK_UP}, 0, true, 5},
+            {{ui::VK_UP}, 0, true, 5},         // row 0: the list scrolls
+        };
+        const DayNumber today = h.day(5, 3, 1997);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            h.keys.down = steps[i].keys;
+            f.Timer1Timer();
+            QCOMPARE(f.selectedRow, steps[i].row);
+            QCOMPARE(f.repeatActive, steps[i].repeat);
+            QCOMPARE(f.Timer1->Interval(), steps[i].interval);
+        }
+        QCOMPARE(f.firstDay, today - 1);
+    }
+
+    void inactiveWindowIgnoresTheKeys() {
+        Harness h;
+        h.start();
+        QWidget other;  // another window in front
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY_WITH_TIMEOUT(!h.form->isActiveWindow(), 2000);
+        h.keys.down = {ui::VK_DOWN};
+        h.form->Timer1Timer();
+        QCOMPARE(h.form->selectedRow, 0);
+        QVERIFY(!h.form->repeatActive);
+        QCOMPARE(h.form->Timer1->Interval(), 5);
+    }
+
+    void heldKeyWalksThroughTheRealTimer() {
+        Harness h;
+        h.start();
+        h.keys.down = {ui::VK_DOWN};
+        QTest::qWait(400);  // one step, 300 ms pause, then a step every tick
+        h.keys.down.clear();
+        QTest::qWait(20);
+        QVERIFY(h.form->selectedRow >= 3 || h.form->firstDay > h.day(5, 3, 1997));
+        QVERIFY(!h.form->repeatActive);
+    }
+
+    void trackedKeyStateFollowsPressAndRelease() {
+        Harness h;
+        h.start();
+        ui::Env().keys = &ui::TrackedKeys();
+        QTest::keyPress(h.form, Qt::Key_Up);
+        QVERIFY(ui::TrackedKeys().isKeyDown(ui::VK_UP));
+        h.form->Timer1Timer();
+        QCOMPARE(h.form->firstDay, h.day(4, 3, 1997));
+        QTest::keyRelease(h.form, Qt::Key_Up);
+        QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
+        h.form->Timer1Timer();
+        QVERIFY(!h.form->repeatActive);
+    }
+};
+KAL_WIN_SUITE(TimerTest);
+
+#include "window_test.moc"

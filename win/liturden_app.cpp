@@ -1,0 +1,102 @@
+#include "win/liturden_app.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+#include "engine/day_number.h"
+#include "win/date_dialog.h"
+#include "win/main_form.h"
+#include "win/single_instance.h"
+#include "win/platform.h"
+
+#ifndef LITURDEN_VERSION
+#define LITURDEN_VERSION "1.0.0"
+#endif
+
+namespace kal::win {
+
+namespace {
+
+const char kHelp[] =
+    "Použití: liturden [--help] [--version]\n"
+    "\n"
+    "Liturgický kalendář v okně: dnešek a dalších 14 dní s týdnem žaltáře,\n"
+    "cyklem nedělních čtení, liturgickou dobou, pohyblivými svátky, vašimi\n"
+    "svátky a výročími (liturden.sva) a komentáři (zapisy.dat).\n"
+    "\n"
+    "Soubory zapisy.dat, liturden.sva, liturden.ini a liturden.txt leží\n"
+    "v adresáři programu. Běží nejvýš jedna instance; další spuštění jen\n"
+    "přenese běžící okno do popředí.\n"
+    "\n"
+    "Ovládání: PgUp/PgDn o 14 dní, šipky po dni, Home dnešek, Enter komentář,\n"
+    "F1 vysvětlivky, Esc minimalizace; pravé tlačítko myši mění velikost okna.\n";
+
+class FirstPaintWatcher final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && !done_) {
+            done_ = true;
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    bool done_ = false;
+};
+
+}  // namespace
+
+int HandleInformationArguments(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("liturden %s\n", LITURDEN_VERSION);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int RunLiturden(int argc, char** argv, const RunOptions& options) {
+    if (const int code = HandleInformationArguments(argc, argv); code >= 0) return code;
+
+    ui::TApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("liturden"));
+    QApplication::setWindowIcon(ui::ProgramIcon());
+    ui::InstallDefaultEnvironment();
+    ReadToday();
+
+    InstanceChannel channel(InstanceChannelName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
+    if (!channel.claim()) return 0;
+
+    Form1 = ui::CreateForm<TForm1>();
+    BtnBottomDlg = ui::CreateForm<TBtnBottomDlg>();
+    channel.onNotified = [] {
+        if (Form1) ui::Invoke([] { Form1->bringToFront(); });
+    };
+    FirstPaintWatcher watcher;
+    if (options.exitAfterFirstPaint) Form1->installEventFilter(&watcher);
+
+    Form1->show();
+    Form1->raise();
+    Form1->activateWindow();
+    const int code = app.exec();
+
+    delete BtnBottomDlg;
+    BtnBottomDlg = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    (void)code;
+    return 0;
+}
+
+}  // namespace kal::win

@@ -1,0 +1,17 @@
+#pragma once
+// The program from its start to its end, shared by main() and the start-up benchmark.
+#include <QString>
+
+namespace kal::win {
+
+struct RunOptions {
+    // Ends the program once the main window has been painted for the first time.
+    bool exitAfterFirstPaint = false;
+};
+
+// --help and --version: prints and gives the exit code, or -1 to go on.
+int HandleInformationArguments(int argc, char** argv);
+
+int RunLiturden(int argc, char** argv, const RunOptions& options = {});
+
+}  // namespace kal::win

@@ -1,0 +1,3 @@
+#include "win/liturden_app.h"
+
+int main(int argc, char** argv) { return kal::win::RunLiturden(argc, argv); }

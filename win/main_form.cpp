@@ -1,0 +1,566 @@
+#include "win/main_form.h"
+
+#include <QMessageBox>
+
+#include <cstdint>
+
+#include "data/data_files.h"
+#include "data/legacy_text.h"
+#include "win/date_dialog.h"
+
+namespace kal::win {
+
+using namespace ui;
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const QColor kDarkRed(128, 0, 0);
+const QColor kBlack(0, 0, 0);
+const QColor kWhite(255, 255, 255);
+const QColor kSilver(192, 192, 192);
+
+// firstDay has no bounds, so day arithmetic wraps instead of overflowing.
+DayNumber AddDays(DayNumber d, std::int64_t n) {
+    return static_cast<DayNumber>(static_cast<std::uint32_t>(d) + static_cast<std::uint32_t>(n));
+}
+
+TSpeedButton* MakeSpeedButton(QWidget* parent, int left, int top, int width, int height,
+                              const char* caption, const char* hint, Picture picture) {
+    auto* b = new TSpeedButton(parent);
+    b->SetBounds(left, top, width, height);
+    b->SetCaption(Cp1250(caption));
+    b->Hint = Cp1250(hint);
+    b->SetGlyph(PicturePixmap(picture));
+    b->FontChanged();
+    return b;
+}
+
+TLabel* MakeLegendLabel(QWidget* parent, int left, int top, int width, int height, const char* caption) {
+    auto* l = new TLabel(parent);
+    l->Transparent = true;
+    l->SetFont(TFont{"Arial CE", -12, false, kBlack});
+    l->SetBounds(left, top, width, height);
+    l->SetCaption(Cp1250(caption));
+    return l;
+}
+
+TShape* MakeBar(QWidget* parent, int left, int top, int height) {
+    auto* s = new TShape(parent);
+    s->SetBounds(left, top, 7, height);
+    return s;
+}
+
+}  // namespace
+
+int RowFontHeightForWidth(int w) {
+    if (w < 500) return -12;
+    if (w < 590) return -13;
+    if (w < 770) return -15;
+    return -18;
+}
+
+TForm1::TForm1() {
+    SetCaption(Cp1250("Kalendář"));
+    SetMinimizeButton(true);
+    SetFont(TFont{"System", -13, false, kBlack});
+    SetClientSize(532, 274);
+    setWindowIcon(ProgramIcon());
+    KeyPreview = true;
+    ShowHint = true;
+    Hint = Cp1250("Pravé tlačítko myši - změna velikosti okna");
+    PopupMenu1 = std::make_unique<TPopupMenu>(this);
+    PopupMenu = PopupMenu1.get();
+
+    // Row labels first: the panels lie over them.
+    for (int r = 0; r < 15; ++r) {
+        const int top = 32 + 16 * r;
+        auto* left = new TLabel(this);
+        left->SetFont(TFont{"Courier New CE", -13, true, kBlack});
+        left->SetBounds(8, top, 249, 15);
+        left->WordWrap = true;
+        rowLabelsLeft[r] = left;
+    }
+    for (int r = 0; r < 15; ++r) {
+        auto* middle = new TLabel(this);
+        middle->AutoSize = true;
+        middle->SetFont(TFont{"Courier New CE", -13, false, kBlack});
+        middle->SetBounds(160, 32 + 16 * r, 56, 16);
+        middle->SetCaption("Label" + std::to_string(110 + r));
+        rowLabelsMiddle[r] = middle;
+    }
+    for (int r = 0; r < 15; ++r) {
+        auto* right = new TLabel(this);
+        right->SetFont(TFont{"Times New Roman CE", -13, false, kBlack});
+        right->SetBounds(248, 32 + 16 * r, 400, 15);
+        right->WordWrap = true;
+        rowLabelsRight[r] = right;
+    }
+    for (auto* group : {&rowLabelsLeft, &rowLabelsMiddle, &rowLabelsRight})
+        for (TLabel* l : *group) {
+            l->ShowHint = false;
+            l->PopupMenu = PopupMenu1.get();
+            l->OnClick = [this, l] { Label10Click(l); };
+            l->OnDblClick = [this, l] { Label10DblClick(l); };
+        }
+    for (int r = 0; r < 15; ++r) {
+        rowLabelsLeft[r]->SetCaption("Label" + std::to_string(10 + r));
+        rowLabelsRight[r]->SetCaption("Label" + std::to_string(210 + r));
+    }
+
+    Panel1 = new TPanel(this);
+    Panel1->Align = TAlign::Top;
+    Panel1->SetBounds(0, 0, 532, 25);
+    SpeedButton5 = MakeSpeedButton(Panel1, 0, 0, 73, 25, "text", "upravit komentář k danému dnu", Picture::Text);
+    SpeedButton4 = MakeSpeedButton(Panel1, 72, 0, 73, 25, "dnes", "nastavit dnešní datum", Picture::Today);
+    SpeedButton3 = MakeSpeedButton(Panel1, 144, 0, 73, 25, "datum", "zadat datum", Picture::Date);
+    SpeedButton2 = MakeSpeedButton(Panel1, 216, 0, 73, 25, "smaž", "smazat všechny starší komentáře", Picture::Delete);
+    SpeedButton9 = MakeSpeedButton(Panel1, 288, 0, 73, 25, "help", "vysvětlivky", Picture::Help);
+    SpeedButton12 = MakeSpeedButton(Panel1, 360, 0, 73, 25, "tisk", "Otevře v poznámkovém bloku", Picture::Print);
+    SpeedButton1 = MakeSpeedButton(Panel1, 432, 0, 73, 25, "konec", "ukončit program", Picture::Exit);
+    SpeedButton8 = MakeSpeedButton(Panel1, 504, 0, 25, 25, "", "minimalizovat", Picture::Minimize);
+
+    Panel2 = new TPanel(this);
+    Panel2->Align = TAlign::Right;
+    Panel2->ShowHint = false;
+    Panel2->SetBounds(505, 25, 27, 249);
+    SpeedButton11 = MakeSpeedButton(Panel2, 0, 5, 25, 25, "", "", Picture::Up);
+    SpeedButton6 = MakeSpeedButton(Panel2, 0, 29, 25, 97, "", "", Picture::PageUp);
+    SpeedButton7 = MakeSpeedButton(Panel2, 0, 125, 25, 97, "", "", Picture::PageDown);
+    SpeedButton10 = MakeSpeedButton(Panel2, 0, 221, 25, 25, "", "", Picture::Down);
+
+    Panel3 = new TPanel(this);
+    Panel3->BevelWidth = 2;
+    Panel3->ShowHint = false;
+    Panel3->SetBounds(0, 64, 529, 129);
+    Label1 = new TLabel(Panel3);
+    Label1->Transparent = true;
+    Label1->AutoSize = true;
+    Label1->SetFont(TFont{"Arial CE", -13, true, kBlack});
+    Label1->SetBounds(184, 8, 0, 0);
+    Label1->SetCaption(Cp1250("VYSVĚTLIVKY:"));
+    Label2 = MakeLegendLabel(Panel3, 32, 8, 137, 14, "den v týdnu");
+    Label3 = MakeLegendLabel(Panel3, 88, 24, 65, 14, "datum");
+    Label5 = MakeLegendLabel(Panel3, 152, 32, 249, 14, "týden v breviáři (nebo pohyblivé svátky)");
+    Label6 = MakeLegendLabel(Panel3, 176, 48, 169, 14, "cyklus nedělních čtení");
+    Label7 = MakeLegendLabel(Panel3, 200, 64, 185, 14, "číslo neděle v liturgické době");
+    Label8 = MakeLegendLabel(Panel3, 224, 80, 145, 14, "liturgická doba");
+    Label9 = MakeLegendLabel(Panel3, 248, 96, 153, 14, "svátky, výročí | komentář");
+    Label4 = MakeLegendLabel(Panel3, 400, 8, 121, 113,
+                             "Svátky a výročí jsou definovány v souboru LITURDEN.SVA     "
+                             "Upravte si tento soubor v poznámkovém bloku.");
+    Label4->WordWrap = true;
+    Shape1 = MakeBar(Panel3, 33, 24, 105);
+    Shape2 = MakeBar(Panel3, 89, 40, 89);
+    Shape4 = MakeBar(Panel3, 161, 48, 81);
+    Shape5 = MakeBar(Panel3, 177, 64, 65);
+    Shape6 = MakeBar(Panel3, 201, 80, 49);
+    Shape7 = MakeBar(Panel3, 225, 96, 33);
+    Shape8 = MakeBar(Panel3, 249, 112, 17);
+    Button1 = new TButton(Panel3);
+    Button1->SetBounds(312, 0, 41, 25);
+    Button1->SetCaption("ok");
+    Button1->FontChanged();
+    Button1->setAutoDefault(false);
+    Button1->OnClick = [this] { Button1Click(); };
+    Button1->OnKeyDown = [this](int& key) { Button1KeyDown(key); };
+    Panel3->SetVisible(false);
+    Panel1->raise();
+    Panel2->raise();
+    Panel3->raise();
+
+    SpeedButton1->OnClick = [this] { SpeedButton1Click(); };
+    SpeedButton2->OnClick = [this] { SpeedButton2Click(); };
+    SpeedButton3->OnClick = [this] { SpeedButton3Click(); };
+    SpeedButton4->OnClick = [this] { SpeedButton4Click(); };
+    SpeedButton5->OnClick = [this] { SpeedButton5Click(); };
+    SpeedButton6->OnClick = [this] { SpeedButton6Click(); };
+    SpeedButton7->OnClick = [this] { SpeedButton7Click(); };
+    SpeedButton8->OnClick = [this] { SpeedButton8Click(); };
+    SpeedButton9->OnClick = [this] { SpeedButton9Click(); };
+    SpeedButton10->OnClick = [this] { SpeedButton10Click(); };
+    SpeedButton11->OnClick = [this] { SpeedButton11Click(); };
+    SpeedButton12->OnClick = [this] { SpeedButton12Click(); };
+
+    PopupMenu1->Add("Velikostokna", Cp1250("Velikost okna:"));
+    PopupMenu1->Add("N1", "-");
+    PopupMenu1->Add("malink1", Cp1250("malinké"))->OnClick = [this] { malink1Click(); };
+    PopupMenu1->Add("mal1", Cp1250("střední"))->OnClick = [this] { mal1Click(); };
+    PopupMenu1->Add("velk1", Cp1250("větší"))->OnClick = [this] { velk1Click(); };
+    PopupMenu1->Add("veliknsk1", Cp1250("velikánské"))->OnClick = [this] { veliknsk1Click(); };
+    PopupMenu1->Add("N2", "-");
+    PopupMenu1->Add("ulovelikostapolohu1", Cp1250("ulož velikost a polohu"))->OnClick = [this] {
+        ulovelikostapolohu1Click();
+    };
+
+    Timer1 = new TTimer(this);
+    Timer1->SetInterval(5);
+    Timer1->OnTimer = [this] { Timer1Timer(); };
+    Timer1->SetEnabled(true);
+
+    programDir = Env().programDir;
+    OnCreate = [this] { FormCreate(); };
+    OnDestroy = [this] { FormDestroy(); };
+    OnActivate = [this] { FormActivate(); };
+    OnKeyDown = [this](int& key) { FormKeyDown(key); };
+}
+
+TForm1::~TForm1() {
+    DoDestroy();
+    if (Form1 == this) Form1 = nullptr;
+}
+
+// --- start and first activation --------------------------------------------------
+
+void TForm1::FormCreate() {
+    commentTexts.assign(402, std::string());
+    firstActivation = true;
+    catholicMode = true;
+    selectedRow = 0;
+    rowCount = 15;
+}
+
+void TForm1::FormDestroy() { commentTexts.clear(); }
+
+std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveDataFile(programDir, name); }
+
+void TForm1::FormActivate() {
+    if (!firstActivation || activating_) return;
+    // Message boxes shown on the way reactivate the window; this runs once.
+    activating_ = true;
+    Panel3->SetBounds(0, 0, Panel3->Width(), Panel3->Height());
+    for (int r = 0; r < rowCount; ++r) {
+        dateLabels[r] = rowLabelsLeft[r];
+        liturgyLabels[r] = rowLabelsMiddle[r];
+        noteLabels[r] = rowLabelsRight[r];
+        dateLabels[r]->Tag = liturgyLabels[r]->Tag = noteLabels[r]->Tag = r;
+    }
+    // A file that cannot be read is reported and the calendar shown all the same;
+    // a comments file that failed makes the store refuse changes for this run.
+    Invoke([this] {
+        comments.setFile(dataFile("zapisy.dat"));
+        comments.loadComments();
+    });
+    bool tooMany = false;
+    Invoke([this, &tooMany] {
+        tooMany = feasts.loadFeasts(dataFile("liturden.sva"), catholicMode) == FeastList::LoadResult::TooMany;
+    });
+    if (tooMany) {
+        Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
+        firstActivation = false;
+        activating_ = false;
+        Close();
+        return;
+    }
+    lookup_ = std::make_unique<StoreLookup>(comments, feasts);
+    syncCommentTexts();
+    firstDay = TodayDayNumber();
+    refillDayList();
+    firstActivation = false;
+    loadWindowPlacement();
+    if (!catholicMode) {
+        Label5->SetCaption(Cp1250("pohyblivé svátky"));
+        Label6->SetVisible(false);
+        Shape5->SetVisible(false);
+    }
+    activating_ = false;
+}
+
+void TForm1::syncCommentTexts() {
+    commentTexts.assign(402, std::string());
+    for (int p = 1; p <= comments.count() && p < 402; ++p) commentTexts[p] = comments.entry(p).text;
+}
+
+// --- the day list ------------------------------------------------------------------
+
+DayNumber TForm1::selectedDay() const { return AddDays(firstDay, selectedRow); }
+
+void TForm1::refillDayList() {
+    for (int r = 0; r < rowCount; ++r) drawRow(r, AddDays(firstDay, r));
+}
+
+void TForm1::drawRow(int r, DayNumber d) {
+    if (!dateLabels[r]) return;  // before the first activation
+    const DayContext ctx{Program::Liturden, catholicMode, lookup_.get()};
+    ComposeDayRow(d, record_, row_, ctx);
+    dateLabels[r]->SetCaption(row_.rowText1);
+    liturgyLabels[r]->SetCaption(row_.rowText2);
+    noteLabels[r]->SetCaption(row_.rowText3);
+    dateLabels[r]->SetTextColor(row_.weekend ? kDarkRed : kBlack);
+    const QColor back = r == selectedRow ? kWhite : kSilver;
+    dateLabels[r]->SetColor(back);
+    liturgyLabels[r]->SetColor(back);
+    noteLabels[r]->SetColor(back);
+}
+
+// --- commands ---------------------------------------------------------------------
+
+void TForm1::oneDayUp() {
+    if (selectedRow == 0) {
+        firstDay = AddDays(firstDay, -1);
+        refillDayList();
+        return;
+    }
+    --selectedRow;
+    drawRow(selectedRow + 1, AddDays(firstDay, selectedRow + 1));
+    drawRow(selectedRow, AddDays(firstDay, selectedRow));
+}
+
+void TForm1::oneDayDown() {
+    if (selectedRow == rowCount - 1) {
+        firstDay = AddDays(firstDay, 1);
+        refillDayList();
+        return;
+    }
+    ++selectedRow;
+    drawRow(selectedRow - 1, AddDays(firstDay, selectedRow - 1));
+    drawRow(selectedRow, AddDays(firstDay, selectedRow));
+}
+
+void TForm1::SpeedButton11Click() { oneDayUp(); }
+void TForm1::SpeedButton10Click() { oneDayDown(); }
+
+void TForm1::SpeedButton6Click() {
+    if (selectedRow != 0)
+        selectedRow = 0;
+    else
+        firstDay = AddDays(firstDay, -(rowCount - 1));
+    refillDayList();
+}
+
+void TForm1::SpeedButton7Click() {
+    if (selectedRow != rowCount - 1)
+        selectedRow = rowCount - 1;
+    else
+        firstDay = AddDays(firstDay, rowCount - 1);
+    refillDayList();
+}
+
+void TForm1::SpeedButton4Click() {
+    firstDay = TodayDayNumber();
+    selectedRow = 0;
+    refillDayList();
+}
+
+void TForm1::SpeedButton3Click() {
+    const DayNumber d = BtnBottomDlg->askDate(selectedDay());
+    if (d == 0) return;
+    firstDay = d;
+    selectedRow = 0;
+    refillDayList();
+}
+
+void TForm1::SpeedButton5Click() {
+    // The list is redrawn whatever the outcome, a failed save included.
+    try {
+        editComment(comments, selectedDay(), *this);
+    } catch (...) {
+        syncCommentTexts();
+        refillDayList();
+        throw;
+    }
+    syncCommentTexts();
+    refillDayList();
+}
+
+void TForm1::SpeedButton2Click() {
+    try {
+        pruneComments(comments, selectedDay(), TodayDayNumber(), *this);
+    } catch (...) {
+        syncCommentTexts();
+        refillDayList();
+        throw;
+    }
+    syncCommentTexts();
+    refillDayList();
+}
+
+void TForm1::Label10Click(TLabel* sender) {
+    selectedRow = sender->Tag;
+    refillDayList();
+}
+
+void TForm1::Label10DblClick(TLabel*) { SpeedButton5Click(); }
+
+void TForm1::SpeedButton9Click() {
+    Panel3->SetVisible(true);
+    Button1->setFocus();
+}
+
+void TForm1::Button1Click() { Panel3->SetVisible(false); }
+
+void TForm1::Button1KeyDown(int& key) {
+    if (key == VK_ESCAPE) Button1Click();
+}
+
+void TForm1::SpeedButton8Click() { Application()->Minimize(); }
+
+void TForm1::SpeedButton1Click() { Close(); }
+
+void TForm1::SpeedButton12Click() { exportDayList(); }
+
+void TForm1::FormKeyDown(int& key) {
+    if (key == VK_PRIOR)
+        SpeedButton6Click();
+    else if (key == VK_NEXT)
+        SpeedButton7Click();
+    else if (key == VK_HOME)
+        SpeedButton4Click();
+    else if (key == VK_RETURN)
+        SpeedButton5Click();
+    else if (key == VK_F1)
+        SpeedButton9Click();
+    else if (key == VK_ESCAPE) {
+        if (Panel3->Visible())
+            Button1Click();
+        else
+            SpeedButton8Click();
+    }
+}
+
+void TForm1::Timer1Timer() {
+    if (!isActiveWindow()) return;
+    Timer1->SetInterval(5);
+    const KeyState& keys = *Env().keys;
+    if (keys.isKeyDown(VK_UP)) {
+        if (!repeatActive) Timer1->SetInterval(300);
+        oneDayUp();
+        repeatActive = true;
+    } else if (keys.isKeyDown(VK_DOWN)) {
+        if (!repeatActive) Timer1->SetInterval(300);
+        oneDayDown();
+        repeatActive = true;
+    } else {
+        repeatActive = false;
+    }
+}
+
+// --- the comment dialogue -------------------------------------------------------------
+
+std::string TForm1::askText(const std::string& opened) {
+    QString text = FromCp1250(opened);
+    for (;;) {
+        if (!Env().dialogs->inputQuery(FromCp1250(Cp1250("Vstup komentáře")),
+                                       FromCp1250(Cp1250("Změnit text: ")), text))
+            return opened;
+        if (auto bytes = ToCp1250(text)) return *bytes;
+        // Name the first character the comments file cannot hold, then let the user fix it.
+        QString bad;
+        for (char32_t ch : text.toUcs4())
+            if (!ToCp1250(QString::fromUcs4(&ch, 1))) {
+                bad = QString::fromUcs4(&ch, 1);
+                break;
+            }
+        Env().dialogs->showMessage(QStringLiteral("Znak „%1“ nelze do komentáře uložit, "
+                                                  "kalendář ho neumí zobrazit.\nNahraďte ho prosím jiným.")
+                                       .arg(bad));
+    }
+}
+
+void TForm1::showTooLong() { Env().dialogs->showMessage(FromCp1250(Cp1250("Moc dlouhý"))); }
+
+void TForm1::showFullStore() {
+    Env().dialogs->showMessage(
+        FromCp1250(Cp1250("         PLNÁ PAMĚŤ !!!\n\rNutno nejdřív smazat některé texty.")));
+}
+
+bool TForm1::confirmPrune() {
+    return Env().dialogs->warningYesNo(FromCp1250(Cp1250("Smazat opravdu všechny texty před označeným datem?")));
+}
+
+void TForm1::refusePrune() {
+    Env().dialogs->beep();
+    Env().dialogs->showMessage(
+        FromCp1250(Cp1250("Globální mazání funguje pouze\n\rod data starého alespoň týden!")));
+}
+
+void TForm1::showChangesRefused(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
+
+// --- window size and placement ------------------------------------------------------------
+
+void TForm1::scaleWindowTo(int target) {
+    ScaleBy(target, OuterWidth());
+    applyRowFontHeight();
+}
+
+void TForm1::applyRowFontHeight() {
+    const int h = RowFontHeightForWidth(OuterWidth());
+    for (int r = 0; r < 15; ++r)
+        for (TLabel* l : {rowLabelsLeft[r], rowLabelsMiddle[r], rowLabelsRight[r]}) {
+            TFont f = l->Font();
+            f.height = h;
+            l->SetFont(f);
+        }
+}
+
+void TForm1::malink1Click() { scaleWindowTo(460); }
+void TForm1::mal1Click() { scaleWindowTo(540); }
+void TForm1::velk1Click() { scaleWindowTo(640); }
+void TForm1::veliknsk1Click() { scaleWindowTo(Env().screenWidth() > 790 ? 800 : 640); }
+void TForm1::ulovelikostapolohu1Click() { saveWindowPlacement(); }
+
+void TForm1::saveWindowPlacement() {
+    const std::string content = std::to_string(OuterLeft()) + "\r\n" + std::to_string(OuterTop()) + "\r\n" +
+                                std::to_string(OuterWidth()) + "\r\n";
+    WriteFileAtomically(dataFile("liturden.ini"), content);
+}
+
+void TForm1::loadWindowPlacement() {
+    std::string bytes;
+    try {
+        if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
+    } catch (const DataFileError&) {
+        return;
+    }
+    LegacyTextReader in(bytes);
+    auto next = [&in](std::int32_t& value) {
+        const auto n = in.readNumber();
+        if (n.status == LegacyTextReader::NumberStatus::Invalid) return false;
+        in.skipLine();
+        value = n.value;
+        return true;
+    };
+    std::int32_t left = 0, top = 0, width = 0;
+    if (!next(left)) return;
+    MoveOuter(left, OuterTop());
+    if (!next(top)) return;
+    MoveOuter(OuterLeft(), top);
+    if (!next(width)) return;
+    // A width no window could have would scale the window to nothing or to
+    // far beyond any screen; the file is left unapplied from here on.
+    if (width < 100 || width > 10000) return;
+    ScaleBy(width, OuterWidth());
+    applyRowFontHeight();
+}
+
+// --- export -------------------------------------------------------------------------------
+
+void TForm1::exportDayList() {
+    const std::filesystem::path file = dataFile("liturden.txt");
+    std::string content;
+    for (int r = 0; r < rowCount; ++r) {
+        if (!dateLabels[r]) break;
+        content += dateLabels[r]->Caption();
+        content += ' ';
+        content += liturgyLabels[r]->Caption();
+        content += ' ';
+        content += noteLabels[r]->Caption();
+        content += "\r\n";
+    }
+    WriteFileAtomically(file, content);
+    openInShell(file);
+}
+
+void TForm1::openInShell(const std::filesystem::path& file) { Env().opener->open(file); }
+
+// --- single instance ---------------------------------------------------------------------------
+
+void TForm1::bringToFront() {
+    if (Application()->Active()) return;
+    Application()->Minimize();
+    Application()->Restore();
+    Env().dialogs->beep();
+}
+
+}  // namespace kal::win
