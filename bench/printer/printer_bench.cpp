@@ -1,0 +1,83 @@
+// The liturgy binary's whole run over 500 years (1 January 1700 to
+// 31 December 2199), output to /dev/null: start, load, compute, write, exit.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/engine/full_stores.h"
+#include "data/comment_store.h"
+
+extern char** environ;
+
+namespace kal::bench {
+namespace {
+
+class DataDir {
+public:
+    explicit DataDir(bool full) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kal-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+        if (full) {
+            Write("zapisy.dat", SerializeComments(FullComments()));
+            Write("liturden.sva", FullFeastFile(FeastFileKind::Liturden));
+            Write("svatky.dat", FullFeastFile(FeastFileKind::Liturdos));
+        }
+    }
+    ~DataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    void Write(const char* name, const std::string& bytes) {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::filesystem::path path_;
+};
+
+// Exit code of one run with stdout on /dev/null.
+int RunOnce(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void BM_Printer500Years(benchmark::State& state, bool full, const char* style, const char* format) {
+    const DataDir dir(full);
+    const std::vector<std::string> args = {LITURGY_BINARY, "rows", "--from", "1700-01-01", "--days", "182621",
+                                           "--style", style, "--format", format, "--dir", dir.path().string()};
+    for (auto _ : state) {
+        if (RunOnce(args) != 0) {
+            state.SkipWithError("liturgy failed");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 182621);
+}
+BENCHMARK_CAPTURE(BM_Printer500Years, win_no_files, false, "win", "text")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, win_full_files, true, "win", "text")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, dos_full_files, true, "dos", "text")->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, csv_full_files, true, "win", "csv")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kal::bench

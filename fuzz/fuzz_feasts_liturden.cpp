@@ -1,0 +1,8 @@
+// The feast reader of LITURDEN on any bytes.
+#include "fuzz/feast_invariants.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    kal::fuzz::CheckFeastFile(std::string_view(reinterpret_cast<const char*>(data), size),
+                              kal::FeastFileKind::Liturden);
+    return 0;
+}

@@ -1,0 +1,216 @@
+// What the liturgy binary prints, compared byte for byte with rows worked out
+// by hand from the calendar rules and the data files of fixtures.h.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/printer/fixtures.h"
+#include "tests/printer/process.h"
+
+namespace kal::test {
+namespace {
+
+// How the data files of a directory were written.
+enum class Files { Legacy, UpperCaseNames, Utf8FeastFiles };
+
+const char* Describe(Files f) {
+    switch (f) {
+        case Files::Legacy: return "legacy code-page files";
+        case Files::UpperCaseNames: return "upper-case file names";
+        case Files::Utf8FeastFiles: return "UTF-8 LF feast files";
+    }
+    return "?";
+}
+
+void WriteDataFiles(const std::filesystem::path& dir, Files files, char katol = '1') {
+    const bool upper = files == Files::UpperCaseNames;
+    const bool utf8 = files == Files::Utf8FeastFiles;
+    WriteBytes(dir / (upper ? "ZAPISY.DAT" : "zapisy.dat"), kZapisy);
+    WriteBytes(dir / (upper ? "LITURDEN.SVA" : "liturden.sva"), utf8 ? LiturdenSvaUtf8(katol) : LiturdenSva(katol));
+    WriteBytes(dir / (upper ? "SVATKY.DAT" : "svatky.dat"), utf8 ? kSvatkyUtf8 : kSvatky);
+}
+
+struct Golden {
+    const char* what;
+    std::vector<std::string> args;  // after "rows" and before "--dir"
+    char katol;                     // column 7 of liturden.sva's switch line
+    std::string expected;
+};
+
+const std::vector<Golden>& Goldens() {
+    static const std::vector<Golden> goldens = {
+        {"win, January 1997", {"--from", "1997-01-04", "--days", "10"}, '1',
+         "SOBOTA   4. 1.1997 1      VAN \n"
+         "NEDĚLE   5. 1.1997 2 B  2.VAN Tříkrálová sbírka, „\n"
+         "pondělí  6. 1.1997 2      VAN Tři králové\n"
+         "úterý    7. 1.1997 2      VAN \n"
+         "středa   8. 1.1997 2      VAN \n"
+         "čtvrtek  9. 1.1997 2      VAN \n"
+         "pátek   10. 1.1997 2      VAN \n"
+         "SOBOTA  11. 1.1997 2      VAN \n"
+         "NEDĚLE  12. 1.1997 Křtu Páně  Jan | Křtiny \"Petr\", kmotr\n"
+         "pondělí 13. 1.1997 1      MEZ X Příliš žluťoučký kůň úpěl ďábelsk | "
+         "a◙b012345678901234567890123456789012345678\n"},
+        // Christ the King and the week after it: psalter week 2.
+        {"win, end of 1997", {"--from", "1997-11-22", "--days", "10", "--style", "win"}, '1',
+         "SOBOTA  22.11.1997 1      MEZ \n"
+         "NEDĚLE  23.11.1997 J. Krále   \n"
+         "pondělí 24.11.1997 2      MEZ \n"
+         "úterý   25.11.1997 2      MEZ \n"
+         "středa  26.11.1997 2      MEZ \n"
+         "čtvrtek 27.11.1997 2      MEZ \n"
+         "pátek   28.11.1997 2      MEZ \n"
+         "SOBOTA  29.11.1997 2      MEZ \n"
+         "NEDĚLE  30.11.1997 1 C  1.ADV \n"
+         "pondělí  1.12.1997 1      ADV \n"},
+        {"win, January 1997, switch line KATOL=0", {"--from", "1997-01-04", "--days", "10"}, '0',
+         "SOBOTA   4. 1.1997        VAN \n"
+         "NEDĚLE   5. 1.1997      2.VAN Tříkrálová sbírka, „\n"
+         "pondělí  6. 1.1997        VAN Tři králové\n"
+         "úterý    7. 1.1997        VAN \n"
+         "středa   8. 1.1997        VAN \n"
+         "čtvrtek  9. 1.1997        VAN \n"
+         "pátek   10. 1.1997        VAN \n"
+         "SOBOTA  11. 1.1997        VAN \n"
+         "NEDĚLE  12. 1.1997      3.VAN Jan | Křtiny \"Petr\", kmotr\n"
+         "pondělí 13. 1.1997        MEZ X Příliš žluťoučký kůň úpěl ďábelsk | "
+         "a◙b012345678901234567890123456789012345678\n"},
+        {"win, end of 1997, --non-catholic", {"--non-catholic", "--from", "1997-11-22", "--days", "10"}, '1',
+         "SOBOTA  22.11.1997        MEZ \n"
+         "NEDĚLE  23.11.1997     34.MEZ \n"
+         "pondělí 24.11.1997        MEZ \n"
+         "úterý   25.11.1997        MEZ \n"
+         "středa  26.11.1997        MEZ \n"
+         "čtvrtek 27.11.1997        MEZ \n"
+         "pátek   28.11.1997        MEZ \n"
+         "SOBOTA  29.11.1997        MEZ \n"
+         "NEDĚLE  30.11.1997      1.ADV \n"
+         "pondělí  1.12.1997        ADV \n"},
+        // The switch line is LITURDEN's alone; LITURDOS has no catholicMode.
+        {"dos, January 1997", {"--style", "dos", "--from", "1997-01-04", "--days", "10"}, '0',
+         "sobota   4. 1.1997      1      VAN\n"
+         "nedele   5. 1.1997      2 B  2.VAN Tříkrálová sbírka, ä\n"
+         "pondeli  6. 1.Tři královZjeveni P.\n"
+         "utery    7. 1.1997      2      VAN\n"
+         "streda   8. 1.1997      2      VAN\n"
+         "ctvrtek  9. 1.1997      2      VAN\n"
+         "patek   10. 1.1997      2      VAN\n"
+         "sobota  11. 1.1997      2      VAN\n"
+         "nedele  12. 1.Jan7      Krtu P.    Křtiny \"Petr\", kmotr\n"
+         "pondeli 13. 1.1997      1      MEZ a◙b012345678901234567890123456789012345678\n"},
+        // Easter 2008 is 23 March: Joseph and the Annunciation fall into
+        // Holy Week and Easter week, so they go into the feast column, where
+        // the user's feast of 25 March replaces the built-in text.
+        {"dos, Holy Week 2008", {"--style=dos", "--from=2008-03-16", "--days=10"}, '1',
+         "nedele  16. 3.2008      Kvetna ne.\n"
+         "pondeli 17. 3.2008      2      POS\n"
+         "utery   18. 3.2008      2      POS\n"
+         "streda  19. 3.Josef     2      POS\n"
+         "ctvrtek 20. 3.2008      Zeleny ct.\n"
+         "patek   21. 3.2008      Velky pat.\n"
+         "sobota  22. 3.2008      Bila  sob.\n"
+         "nedele  23. 3.2008      VELKONOCE\n"
+         "pondeli 24. 3.2008             VEL\n"
+         "utery   25. 3.Anděl Páně       VEL\n"},
+        {"csv, win", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '1',
+         "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
+         "fixedFeast,comment\r\n"
+         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,\r\n"
+         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\"\r\n"
+         "1997-01-13,50461,1,pondeli ,13. 1.1997,1,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
+         "a◙b012345678901234567890123456789012345678\r\n"},
+        // The record's comment is code page 852 in both styles: ä stays ä.
+        {"csv, win, comment with a comma", {"--format", "csv", "--from", "1997-01-05", "--days", "1"}, '1',
+         "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
+         "fixedFeast,comment\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\"\r\n"},
+        {"csv, dos", {"--style", "dos", "--format", "csv", "--from", "1997-01-05", "--days", "2"}, '1',
+         "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
+         "fixedFeast,comment\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\"\r\n"
+         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,\r\n"},
+    };
+    return goldens;
+}
+
+TEST(LiturgyOutput, MatchesTheWorkedRowsForEveryWayTheFilesAreWritten) {
+    for (Files files : {Files::Legacy, Files::UpperCaseNames, Files::Utf8FeastFiles}) {
+        for (const Golden& g : Goldens()) {
+            SCOPED_TRACE(std::string(g.what) + ", " + Describe(files));
+            TempDir dir;
+            WriteDataFiles(dir.path(), files, g.katol);
+            std::vector<std::string> args = {"rows"};
+            args.insert(args.end(), g.args.begin(), g.args.end());
+            args.insert(args.end(), {"--dir", dir.path().string()});
+            const RunResult r = RunLiturgy(args);
+            EXPECT_EQ(r.exitCode, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out, g.expected);
+        }
+    }
+}
+
+TEST(LiturgyOutput, ReadsTheCurrentDirectoryByDefault) {
+    TempDir dir;
+    WriteDataFiles(dir.path(), Files::Legacy);
+    RunOptions inDir;
+    inDir.cwd = dir.path();
+    const RunResult r = RunLiturgy({"rows", "--from", "1997-01-12", "--days", "1"}, inDir);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "NEDĚLE  12. 1.1997 Křtu Páně  Jan | Křtiny \"Petr\", kmotr\n");
+}
+
+TEST(LiturgyOutput, MissingFilesAreEmptyLists) {
+    TempDir dir;
+    const RunResult win = RunLiturgy({"rows", "--from", "1997-01-12", "--days", "2", "--dir", dir.path().string()});
+    EXPECT_EQ(win.exitCode, 0);
+    EXPECT_EQ(win.err, "");
+    EXPECT_EQ(win.out,
+              "NEDĚLE  12. 1.1997 Křtu Páně  \n"
+              "pondělí 13. 1.1997 1      MEZ \n");
+    const RunResult dos =
+        RunLiturgy({"rows", "--style", "dos", "--from", "1997-01-12", "--days", "2", "--dir", dir.path().string()});
+    EXPECT_EQ(dos.exitCode, 0);
+    EXPECT_EQ(dos.out,
+              "nedele  12. 1.1997      Krtu P.\n"
+              "pondeli 13. 1.1997      1      MEZ\n");
+}
+
+// Today's date comes from the clock; 7 January 2024 is the Baptism of the Lord.
+TEST(LiturgyOutput, DefaultsToFifteenOrTwentyDaysFromToday) {
+#if defined(KAL_SANITIZED)
+    GTEST_SKIP() << "faketime preloads a library, which the sanitizer runtime does not allow";
+#elif !defined(KAL_FAKETIME_PROGRAM)
+    GTEST_SKIP() << "faketime is not installed";
+#else
+    TempDir dir;
+    WriteBytes(dir / "zapisy.dat", "        1\r\n    60317\r\nTest\r\n");  // 8 January 2024
+    RunOptions opts;
+    opts.cwd = dir.path();
+    opts.wrapper = {KAL_FAKETIME_PROGRAM, "2024-01-07 12:00:00"};
+
+    const RunResult win = RunLiturgy({"rows"}, opts);
+    ASSERT_EQ(win.exitCode, 0) << win.err;
+    const std::vector<std::string> w = SplitLines(win.out);
+    ASSERT_EQ(w.size(), 15u);
+    EXPECT_EQ(w.front(), "NEDĚLE   7. 1.2024 Křtu Páně  ");
+    EXPECT_EQ(w[1], "pondělí  8. 1.2024 1      MEZ Test");
+    EXPECT_EQ(w.back(), "NEDĚLE  21. 1.2024 3 B  3.MEZ ");
+
+    const RunResult dos = RunLiturgy({"rows", "--style", "dos"}, opts);
+    ASSERT_EQ(dos.exitCode, 0) << dos.err;
+    const std::vector<std::string> d = SplitLines(dos.out);
+    ASSERT_EQ(d.size(), 20u);
+    EXPECT_EQ(d.front(), "nedele   7. 1.2024      Krtu P.");
+    EXPECT_EQ(d[1], "pondeli  8. 1.2024      1      MEZ Test");
+    EXPECT_EQ(d.back(), "patek   26. 1.2024      3      MEZ");
+
+    // --days alone keeps today as the first day.
+    const RunResult one = RunLiturgy({"rows", "--days", "1"}, opts);
+    EXPECT_EQ(one.out, "NEDĚLE   7. 1.2024 Křtu Páně  \n");
+#endif
+}
+
+}  // namespace
+}  // namespace kal::test
