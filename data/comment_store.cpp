@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "data/data_files.h"
+#include "data/last_match.h"
 #include "data/legacy_text.h"
 
 namespace kal {
@@ -65,6 +66,7 @@ std::string SerializeComments(const std::vector<CommentEntry>& entries) {
 
 void CommentStore::loadComments(bool createIfMissing) {
     entries_.clear();
+    days_.clear();
     std::string bytes;
     try {
         if (!ReadWholeFile(file_, bytes)) {
@@ -73,9 +75,11 @@ void CommentStore::loadComments(bool createIfMissing) {
             return;
         }
         entries_ = ParseComments(bytes, file_);
+        syncDays();
         state_ = State::Loaded;
     } catch (const DataFileError& e) {
         entries_.clear();
+        days_.clear();
         state_ = State::LoadFailed;
         refusalReason_ = std::string("Komentáře nelze měnit, protože se nepodařilo načíst jejich soubor. ") +
                          e.what();
@@ -83,16 +87,19 @@ void CommentStore::loadComments(bool createIfMissing) {
     }
 }
 
-std::string_view CommentStore::commentFor(DayNumber day) const {
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-        if (it->day == day) return it->text;
-    return {};
+void CommentStore::syncDays() {
+    days_.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) days_[i] = entries_[i].day;
 }
 
 int CommentStore::findComment(DayNumber day) const {
-    for (int p = count(); p >= 1; --p)
-        if (entries_[p - 1].day == day) return p;
-    return count() + 1;
+    const std::ptrdiff_t i = LastIndexOf(days_.data(), days_.size(), day);
+    return i >= 0 ? static_cast<int>(i) + 1 : count() + 1;
+}
+
+std::string_view CommentStore::commentFor(DayNumber day) const {
+    const int p = findComment(day);
+    return p <= count() ? std::string_view(entries_[static_cast<std::size_t>(p - 1)].text) : std::string_view();
 }
 
 void CommentStore::requireChangesAllowed() const {
@@ -103,23 +110,27 @@ void CommentStore::appendComment(DayNumber day, std::string_view text) {
     requireChangesAllowed();
     if (count() >= maxComments) throw std::logic_error("comment store is full");
     entries_.push_back({day, std::string(text.substr(0, maxCommentLength))});
+    syncDays();
 }
 
 void CommentStore::replaceComment(int position, DayNumber day, std::string_view text) {
     requireChangesAllowed();
     if (position < 1 || position > count()) throw std::out_of_range("comment position");
     entries_[position - 1] = {day, std::string(text.substr(0, maxCommentLength))};
+    syncDays();
 }
 
 void CommentStore::removeComment(int position) {
     requireChangesAllowed();
     if (position < 1 || position > count()) throw std::out_of_range("comment position");
     entries_.erase(entries_.begin() + (position - 1));
+    syncDays();
 }
 
 void CommentStore::removeCommentsBefore(DayNumber day) {
     requireChangesAllowed();
     std::erase_if(entries_, [day](const CommentEntry& e) { return e.day < day; });
+    syncDays();
 }
 
 void CommentStore::saveComments() const {
@@ -130,6 +141,7 @@ void CommentStore::saveComments() const {
 void CommentStore::assignEntries(std::vector<CommentEntry> entries) {
     if (entries.size() > static_cast<std::size_t>(maxComments)) throw std::length_error("too many comments");
     entries_ = std::move(entries);
+    syncDays();
     state_ = State::Loaded;
 }
 

@@ -69,9 +69,11 @@ public:
 
 private:
     void requireChangesAllowed() const;
+    void syncDays();
 
     std::filesystem::path file_ = "zapisy.dat";
     std::vector<CommentEntry> entries_;
+    std::vector<DayNumber> days_;  // the entries' days side by side, for the per-row scans
     State state_ = State::NotLoaded;
     std::string refusalReason_;
 };

@@ -54,6 +54,16 @@ std::string convertCzech(std::string_view text, CzechCodePage from, CzechCodePag
     return out;
 }
 
+void AppendConverted(std::string& out, std::string_view text, CzechCodePage from, CzechCodePage to) {
+    const std::size_t start = out.size();
+    out += text;
+    const int s = static_cast<int>(from) - 1;
+    const int t = static_cast<int>(to) - 1;
+    if (s < 0 || s > 4 || t < 0 || t > 4) return;
+    const auto& m = maps().map[s][t];
+    for (std::size_t i = start; i < out.size(); ++i) out[i] = static_cast<char>(m[static_cast<unsigned char>(out[i])]);
+}
+
 std::string dosToWindows(std::string_view text) {
     return convertCzech(text, CzechCodePage::Cp852, CzechCodePage::Cp1250);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "data/data_files.h"
+#include "data/last_match.h"
 #include "data/legacy_text.h"
 #include "data/text_encoding.h"
 
@@ -56,27 +57,50 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
     return result;
 }
 
+void FeastList::assignEntries(std::vector<FeastEntry> entries) {
+    entries_ = std::move(entries);
+    keys_.resize(entries_.size());
+    codes_.resize(entries_.size());
+    allCoded_ = true;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const double key = entries_[i].key;
+        keys_[i] = key;
+        // Keys read from a file are day + month / 100 of whole numbers; any
+        // other key (set by hand) keeps the comparison in floating point.
+        const double hundredfold = key * 100.0;
+        if (std::fabs(hundredfold) < 1e9 && std::fabs(hundredfold - std::nearbyint(hundredfold)) < 1e-6) {
+            codes_[i] = static_cast<std::int32_t>(std::nearbyint(hundredfold));
+        } else {
+            codes_[i] = 0;
+            allCoded_ = false;
+        }
+    }
+}
+
 FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, bool& catholicMode) {
-    entries_.clear();
+    assignEntries({});
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) return LoadResult::Missing;
     FeastParseResult r = ParseFeasts(bytes, kind_);
-    entries_ = std::move(r.entries);
+    assignEntries(std::move(r.entries));
     if (kind_ == FeastFileKind::Liturden && r.catholicModeOff) catholicMode = false;
     return r.tooMany ? LoadResult::TooMany : LoadResult::Ok;
 }
 
 std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {
     const double x = feastKey(day, month);
-    // The last matching entry is the answer: scan from the end.
+    std::ptrdiff_t i = -1;
     if (kind_ == FeastFileKind::Liturden) {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-            if (std::fabs(it->key - x) < 0.0001) return it->text;
+        if (allCoded_) {
+            i = LastIndexOf(codes_.data(), codes_.size(), static_cast<std::int32_t>(100 * day + month));
+        } else {
+            for (i = static_cast<std::ptrdiff_t>(keys_.size()) - 1; i >= 0; --i)
+                if (std::fabs(keys_[static_cast<std::size_t>(i)] - x) < 0.0001) break;
+        }
     } else {
-        for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
-            if (it->key == x) return it->text;
+        i = LastIndexOf(keys_.data(), keys_.size(), x);
     }
-    return {};
+    return i >= 0 ? std::string_view(entries_[static_cast<std::size_t>(i)].text) : std::string_view();
 }
 
 }  // namespace kal

@@ -55,11 +55,17 @@ public:
     FeastFileKind kind() const { return kind_; }
     int count() const { return static_cast<int>(entries_.size()); }
     const std::vector<FeastEntry>& entries() const { return entries_; }
-    void assignEntries(std::vector<FeastEntry> entries) { entries_ = std::move(entries); }
+    void assignEntries(std::vector<FeastEntry> entries);
 
 private:
     FeastFileKind kind_;
     std::vector<FeastEntry> entries_;
+    // The entries' keys side by side, for the per-row scans. LITURDEN's keys
+    // also as 100 x day + month: its tolerance of 0.0001 matches exactly the
+    // keys whose code equals the date's.
+    std::vector<double> keys_;
+    std::vector<std::int32_t> codes_;
+    bool allCoded_ = true;
 };
 
 }  // namespace kal

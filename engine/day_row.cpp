@@ -24,12 +24,6 @@ constexpr std::array<DisplayForm, 7> kDisplayForms = {{
     {"nedele  ", "NED\xCCLE  "},
 }};
 
-void CopyInto(std::string& target, std::size_t position, const std::string& source) {
-    // Writes over the 10-character column from a 0-based position; never grows it.
-    for (std::size_t i = 0; i < source.size() && position + i < target.size(); ++i)
-        target[position + i] = source[i];
-}
-
 }  // namespace
 
 std::string WeekdayDisplayForm(const std::string& plain) {
@@ -39,31 +33,39 @@ std::string WeekdayDisplayForm(const std::string& plain) {
 }
 
 void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx) {
-    ComputeDayRecord(n, rec, ctx);
+    const int weekday = ComputeDayRecordWeekday(n, rec, ctx);
 
-    std::string& info = row.rowText2;
-    info.assign(10, ' ');
-    if (ctx.catholicMode) CopyInto(info, 0, rec.psalterWeek);
-    CopyInto(info, 2, rec.sundayLabel);
+    char info[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    auto copyInto = [&info](std::size_t position, const std::string& source) {
+        // Writes over the column from a 0-based position; never grows it.
+        for (std::size_t i = 0; i < source.size() && position + i < sizeof info; ++i) info[position + i] = source[i];
+    };
+    if (ctx.catholicMode) copyInto(0, rec.psalterWeek);
+    copyInto(2, rec.sundayLabel);
     if (!ctx.catholicMode) info[2] = ' ';
-    CopyInto(info, 7, rec.seasonCode);
-    CopyInto(info, 0, rec.movableFeast);
+    copyInto(7, rec.seasonCode);
+    copyInto(0, rec.movableFeast);
+    row.rowText2.resize(10);
+    std::memcpy(row.rowText2.data(), info, 10);
 
-    for (const DisplayForm& f : kDisplayForms) {
-        if (rec.weekdayName == f.plain) {
-            rec.weekdayName.assign(f.display);
-            break;
-        }
+    // The record's weekday text is the plain one for this weekday.
+    const DisplayForm& form = kDisplayForms[static_cast<std::size_t>(weekday - 1)];
+    rec.weekdayName.resize(8);
+    std::memcpy(rec.weekdayName.data(), form.display, 8);
+
+    row.rowText1.resize(8 + rec.dateText.size());
+    std::memcpy(row.rowText1.data(), form.display, 8);
+    std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), rec.dateText.size());
+
+    if (rec.fixedFeast.empty() && rec.comment.empty()) {
+        row.rowText3.clear();
+    } else {
+        row.rowText3.assign(rec.fixedFeast);
+        if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";
+        AppendConverted(row.rowText3, rec.comment, CzechCodePage::Cp852, CzechCodePage::Cp1250);
     }
 
-    row.rowText1.assign(rec.weekdayName);
-    row.rowText1 += rec.dateText;
-
-    row.rowText3.assign(rec.fixedFeast);
-    if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";
-    row.rowText3 += dosToWindows(rec.comment);
-
-    row.weekend = rec.weekdayName == "NED\xCCLE  " || rec.weekdayName == "SOBOTA  ";
+    row.weekend = weekday >= 6;
 }
 
 }  // namespace kal

@@ -9,6 +9,9 @@ namespace kal {
 // computus for every other year (both agree on 1700..2199).
 DayNumber EasterDayNumber(std::int16_t year);
 
+// Days from 1 January to Easter Sunday of the same year (0 on 1 January).
+int EasterDayOfYear(std::int16_t year);
+
 // The general Gregorian computus alone, for any year.
 DayNumber GregorianEasterDayNumber(std::int16_t year);
 

@@ -1,6 +1,7 @@
 #include "engine/liturgical_day.h"
 
 #include <array>
+#include <cstring>
 
 #include "engine/easter.h"
 
@@ -28,7 +29,45 @@ void AppendNumber(std::string& out, std::int64_t value, std::size_t width) {
     while (len > 0) out += buf[--len];
 }
 
+// Field texts are overwritten for every day; keeping their length avoids the
+// general string paths on the hot path.
+inline void SetText(std::string& s, const char* p, std::size_t n) {
+    if (s.size() == n)
+        std::memcpy(s.data(), p, n);
+    else
+        s.assign(p, n);
+}
+
+// "00" to "99", for writing two digits at once.
+struct TwoDigits {
+    char d[100][2];
+    constexpr TwoDigits() : d() {
+        for (int v = 0; v < 100; ++v) {
+            d[v][0] = static_cast<char>('0' + v / 10);
+            d[v][1] = static_cast<char>('0' + v % 10);
+        }
+    }
+};
+constexpr TwoDigits kTwoDigits;
+
+// v in 0..99, a leading zero written as `lead`.
+void Put2(char* p, int v, char lead) {
+    std::memcpy(p, kTwoDigits.d[v], 2);
+    if (v < 10) p[0] = lead;
+}
+
 void SetDateText(std::string& out, const CivilDate& d) {
+    if (d.day >= 1 && d.day <= 31 && d.month >= 1 && d.month <= 12 && d.year >= 1000 && d.year <= 9999) {
+        char buf[10];
+        Put2(buf, d.day, ' ');
+        buf[2] = '.';
+        Put2(buf + 3, d.month, ' ');
+        buf[5] = '.';
+        Put2(buf + 6, d.year / 100, ' ');
+        Put2(buf + 8, d.year % 100, '0');
+        SetText(out, buf, 10);
+        return;
+    }
     out.clear();
     AppendNumber(out, d.day, 2);
     out += '.';
@@ -42,80 +81,200 @@ void SetDateText(std::string& out, const CivilDate& d) {
     }
 }
 
-struct MovableFeast {
-    int offset;  // from the reference day
-    char ref;    // 'E', 'B', 'H', 'K'
-    const char* name;
-    bool catholicOnly;
+constexpr const char* kLiturden[] = {
+    "K\xF8tu P\xE1n\xEC ",  // B
+    "Sv. Rodiny",              // H
+    "Popele\xE8n\xED ",      // E - 46
+    "Kv\xECtn\xE1 ne.",      // E - 7
+    "Zelen\xFD \xE8t.",      // E - 3
+    "Velk\xFD p\xE1t.",      // E - 2
+    "B\xEDl\xE1  sob.",      // E - 1
+    "VELIKONOCE",              // E
+    "Nanebevst.",              // E + 39
+    "Letnice   ",              // E + 49
+    "Trojice   ",              // E + 56
+    "T\xECla P\xE1n\xEC ",  // E + 60
+    "Srdce J.  ",              // E + 68
+    "J. Kr\xE1le  ",          // K
 };
 
-// LITURDEN's movable feasts, code page 1250, in the order they are tested.
-constexpr std::array<MovableFeast, 14> kLiturdenFeasts = {{
-    {0, 'B', "K\xF8tu P\xE1n\xEC ", true},
-    {0, 'H', "Sv. Rodiny", true},
-    {-46, 'E', "Popele\xE8n\xED ", false},
-    {-7, 'E', "Kv\xECtn\xE1 ne.", false},
-    {-3, 'E', "Zelen\xFD \xE8t.", false},
-    {-2, 'E', "Velk\xFD p\xE1t.", false},
-    {-1, 'E', "B\xEDl\xE1  sob.", false},
-    {0, 'E', "VELIKONOCE", false},
-    {39, 'E', "Nanebevst.", false},
-    {49, 'E', "Letnice   ", false},
-    {56, 'E', "Trojice   ", true},
-    {60, 'E', "T\xECla P\xE1n\xEC ", true},
-    {68, 'E', "Srdce J.  ", true},
-    {0, 'K', "J. Kr\xE1le  ", true},
-}};
+// Days from 1 January to the first of each month in a common year.
+constexpr int kMonthStart[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
-enum class Field { Movable, Fixed, SeeBelow };
+constexpr bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-struct DosFeast {
-    char kind;  // 'D' a fixed date, or a reference day letter
-    int a;      // day of month, or the offset
-    int b;      // month
-    const char* name;
-    Field field;
-};
+template <class T>
+constexpr T Mod(T a, T d) {
+    const T m = a % d;
+    return m < 0 ? m + d : m;
+}
 
-// LITURDOS's built-in feasts, in the order they are tested; later ones win.
-constexpr std::array<DosFeast, 27> kLiturdosFeasts = {{
-    {'D', 6, 8, "Prom. Pane", Field::Movable},
-    {'D', 28, 9, "Vaclav    ", Field::Movable},
-    {'D', 1, 11, "Vsech sv. ", Field::Movable},
-    {'B', 0, 0, "Krtu P.   ", Field::Movable},
-    {'X', 1, 0, "Vanoce    ", Field::Movable},
-    {'H', 0, 0, "Rodiny    ", Field::Movable},
-    {'D', 1, 1, "P. Marie  ", Field::Movable},
-    {'D', 15, 8, "Naneb.P.M.", Field::Movable},
-    {'D', 6, 1, "Zjeveni P.", Field::Movable},
-    {'D', 2, 2, "Obetov. P.", Field::Movable},
-    {'D', 19, 3, "Josef     ", Field::SeeBelow},
-    {'D', 25, 3, "Zvestovani", Field::SeeBelow},
-    {'D', 8, 12, "Nep.p.P.M.", Field::SeeBelow},
-    {'D', 24, 6, "Jan Krtit.", Field::Movable},
-    {'D', 29, 6, "Petr Pavel", Field::Movable},
-    {'E', -46, 0, "Popelecni ", Field::Movable},
-    {'E', -7, 0, "Kvetna ne.", Field::Movable},
-    {'E', -3, 0, "Zeleny ct.", Field::Movable},
-    {'E', -2, 0, "Velky pat.", Field::Movable},
-    {'E', -1, 0, "Bila  sob.", Field::Movable},
-    {'E', 0, 0, "VELKONOCE ", Field::Movable},
-    {'E', 39, 0, "Nanebevsto", Field::Movable},
-    {'E', 49, 0, "Letnice   ", Field::Movable},
-    {'E', 56, 0, "Trojice   ", Field::Movable},
-    {'E', 60, 0, "Tela  P.  ", Field::Movable},
-    {'E', 68, 0, "Srdce P.  ", Field::Movable},
-    {'K', 0, 0, "J. Krale  ", Field::Movable},
-}};
+template <class T>
+constexpr T SundayOnOrBeforeT(T d) {
+    return d - Mod<T>(d - 4, 7);
+}
 
-std::int64_t RefDay(const YearReferences& r, char ref) {
-    switch (ref) {
-        case 'E': return r.easterDay;
-        case 'B': return r.baptismSunday;
-        case 'H': return r.holyFamilyDay;
-        case 'K': return r.christTheKingSunday;
-        default: return r.christmasEve;
+// Where Julian Day 0 .. 31 December 9999 the calendar arithmetic is exact,
+// every value fits 32 bits and the reference days follow from the day's place
+// in its year; elsewhere the general conversions serve, in 64 bits.
+const std::int64_t kFirstExact = -static_cast<std::int64_t>(kDayNumberOffset);
+const std::int64_t kLastExact = DayNumberOfDate(31, 12, 9999);
+
+// The date of a day of the exact range (the conversion of the day numbers,
+// in 32-bit arithmetic).
+void ExactDate(std::int32_t n, CivilDate& d) {
+    std::int32_t l = n + kDayNumberOffset + 68569;
+    const std::int32_t c = (4 * l) / 146097;
+    l = l - (146097 * c + 3) / 4;
+    const std::int32_t i = (4000 * (l + 1)) / 1461001;
+    l = l - (1461 * i) / 4 + 31;
+    const std::int32_t k = (80 * l) / 2447;
+    d.day = static_cast<std::int16_t>(l - (2447 * k) / 80);
+    l = k / 11;
+    d.month = static_cast<std::int16_t>(k + 2 - 12 * l);
+    d.year = static_cast<std::int16_t>(100 * (c - 49) + i + l);
+}
+
+// The season rules, the week value, the psalter week, the cycle and the
+// Sunday's number; T is the integer type the day's values fit in.
+template <class T>
+void ApplyRules(T n, bool baptismOnThe7th, LiturgicalDay& out) {
+    const T e = out.refs.easterDay;
+    const T x = out.refs.christmasEve;
+    const T k = out.refs.christTheKingSunday;
+    const T b = out.refs.baptismSunday;
+
+    // W = (n - ref) / 7 + s, kept as sevenths so that it stays exact.
+    Season season = Season::Ordinary;
+    int rule = 0;
+    T ref = 0;
+    T s = 0;
+    auto set = [&](int r, T rd, T add) { rule = r, ref = rd, s = add; };
+    if (e - 46 <= n && n < e) season = Season::Lent, set(1, e - 49, 0);
+    if (e <= n && n <= e + 49) season = Season::Easter, set(2, e - 7, 0);
+    if (k + 7 <= n && n <= x) season = Season::Advent, set(3, k, 0);
+    if (x < n) season = Season::Christmas, set(4, k, 0);
+    if (n <= b) season = Season::Christmas, set(5, b, 3);
+    if (b < n && n < e - 46) set(6, b, 1);
+    if (e + 49 < n && n < k) set(7, k, 34);
+    out.season = season;
+    out.seasonRule = rule;
+    const T sevenths = rule == 0 ? 0 : (n - ref) + 7 * s;
+    out.weekSevenths = sevenths;
+
+    // The psalter follows the week of Ordinary Time on K..K+6 (the 34th week),
+    // and in a January whose Baptism falls on the 7th one Sunday after
+    // Christmas is missing, so the weeks before it start one lower.
+    T psalterSevenths = sevenths;
+    if (rule == 0 && k <= n && n <= k + 6) psalterSevenths = 34 * 7;
+    if (rule == 5 && baptismOnThe7th) psalterSevenths -= 7;
+    const T trunc = (psalterSevenths + 21) / 7;  // Trunc(W + 3)
+    int p = static_cast<int>(Mod<T>(trunc, 4)) + 1;
+    if (n > x) p = 1;
+    if (e - 2 <= n && n < e + 7) p = 0;
+    out.psalterWeek = p;
+
+    const T year = out.date.year;
+    out.readingCycle = static_cast<int>(Mod<T>(n > k ? year : year + 2, 3)) + 1;
+
+    out.sundayNumber = 0;
+    if (out.weekday == 7) {
+        std::int64_t w = FloorDiv(2 * static_cast<std::int64_t>(sevenths) + 7, 14);  // W rounded
+        if (season == Season::Christmas && w == 5) w = 1;
+        if (season == Season::Ordinary && w == 0) w = 34;
+        out.sundayNumber = static_cast<int>(w);
     }
+}
+
+void ComputeDay(DayNumber day, LiturgicalDay& out) {
+    const std::int64_t n = day;
+    if (n >= kFirstExact && n <= kLastExact) {
+        CivilDate& dt = out.date;
+        ExactDate(day, dt);
+        out.weekday = static_cast<int>(Mod<std::int32_t>(day + kDayNumberOffset, 7)) + 1;
+        const int leap = IsLeap(dt.year) ? 1 : 0;
+        const std::int32_t jan1 = day - (kMonthStart[dt.month] + dt.day - 1 + (dt.month > 2 ? leap : 0));
+        YearReferences& r = out.refs;
+        r.easterDay = jan1 + EasterDayOfYear(dt.year);
+        r.christmasEve = jan1 + 357 + leap;
+        r.christTheKingSunday = SundayOnOrBeforeT<std::int32_t>(r.christmasEve) - 28;
+        r.baptismSunday = SundayOnOrBeforeT<std::int32_t>(jan1 + 12);
+        r.holyFamilyDay = r.christTheKingSunday + 35;
+        if (r.christmasEve + 1 == r.christTheKingSunday + 35) r.holyFamilyDay = r.christmasEve + 6;
+        ApplyRules<std::int32_t>(day, r.baptismSunday - jan1 == 6, out);
+    } else {
+        out.date = DateOfDayNumber(day);
+        out.weekday = WeekdayOfDayNumber(day);
+        out.refs = ComputeYearReferences(out.date.year);
+        ApplyRules<std::int64_t>(n, DateOfDayNumber(out.refs.baptismSunday).day == 7, out);
+    }
+}
+
+const char* LiturdenFeast(const LiturgicalDay& ld, std::int64_t n, bool catholicMode) {
+    // Tested in this order, the last match wins.
+    const char* name = nullptr;
+    if (catholicMode && n == ld.refs.baptismSunday) name = kLiturden[0];
+    if (catholicMode && n == ld.refs.holyFamilyDay) name = kLiturden[1];
+    switch (n - ld.refs.easterDay) {
+        case -46: name = kLiturden[2]; break;
+        case -7: name = kLiturden[3]; break;
+        case -3: name = kLiturden[4]; break;
+        case -2: name = kLiturden[5]; break;
+        case -1: name = kLiturden[6]; break;
+        case 0: name = kLiturden[7]; break;
+        case 39: name = kLiturden[8]; break;
+        case 49: name = kLiturden[9]; break;
+        case 56: if (catholicMode) name = kLiturden[10]; break;
+        case 60: if (catholicMode) name = kLiturden[11]; break;
+        case 68: if (catholicMode) name = kLiturden[12]; break;
+        default: break;
+    }
+    if (catholicMode && n == ld.refs.christTheKingSunday) name = kLiturden[13];
+    return name;
+}
+
+// LITURDOS's built-in feasts. The fixed dates never fall on B, 25 December or
+// H, nor the days counted from Easter on K, so testing those groups one after
+// the other keeps the order in which a later match wins.
+void LiturdosFeasts(const LiturgicalDay& ld, std::int64_t n, const char*& movable, const char*& fixed) {
+    const std::int64_t e = ld.refs.easterDay;
+    const bool sundayOrEasterWeeks = ld.weekday == 7 || (e - 7 < n && n < e + 7);
+    if (n == ld.refs.baptismSunday) movable = "Krtu P.   ";
+    if (n == static_cast<std::int64_t>(ld.refs.christmasEve) + 1) movable = "Vanoce    ";
+    if (n == ld.refs.holyFamilyDay) movable = "Rodiny    ";
+    const char* dated = nullptr;
+    bool either = false;  // into fixedFeast on Sundays and around Easter
+    switch (ld.date.month * 100 + ld.date.day) {
+        case 806: dated = "Prom. Pane"; break;
+        case 928: dated = "Vaclav    "; break;
+        case 1101: dated = "Vsech sv. "; break;
+        case 101: dated = "P. Marie  "; break;
+        case 815: dated = "Naneb.P.M."; break;
+        case 106: dated = "Zjeveni P."; break;
+        case 202: dated = "Obetov. P."; break;
+        case 319: dated = "Josef     ", either = true; break;
+        case 325: dated = "Zvestovani", either = true; break;
+        case 1208: dated = "Nep.p.P.M.", either = true; break;
+        case 624: dated = "Jan Krtit."; break;
+        case 629: dated = "Petr Pavel"; break;
+        default: break;
+    }
+    if (dated) (either && sundayOrEasterWeeks ? fixed : movable) = dated;
+    switch (n - e) {
+        case -46: movable = "Popelecni "; break;
+        case -7: movable = "Kvetna ne."; break;
+        case -3: movable = "Zeleny ct."; break;
+        case -2: movable = "Velky pat."; break;
+        case -1: movable = "Bila  sob."; break;
+        case 0: movable = "VELKONOCE "; break;
+        case 39: movable = "Nanebevsto"; break;
+        case 49: movable = "Letnice   "; break;
+        case 56: movable = "Trojice   "; break;
+        case 60: movable = "Tela  P.  "; break;
+        case 68: movable = "Srdce P.  "; break;
+        default: break;
+    }
+    if (n == ld.refs.christTheKingSunday) movable = "J. Krale  ";
 }
 
 }  // namespace
@@ -146,105 +305,60 @@ YearReferences ComputeYearReferences(std::int16_t year) {
     return r;
 }
 
-LiturgicalDay ComputeLiturgicalDay(DayNumber day) {
+LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
     LiturgicalDay out{};
-    out.date = DateOfDayNumber(day);
-    out.weekday = WeekdayOfDayNumber(day);
-    out.refs = ComputeYearReferences(out.date.year);
-
-    const std::int64_t n = day;
-    const std::int64_t e = out.refs.easterDay;
-    const std::int64_t x = out.refs.christmasEve;
-    const std::int64_t k = out.refs.christTheKingSunday;
-    const std::int64_t b = out.refs.baptismSunday;
-
-    // W = (n - ref) / 7 + s, kept as sevenths so that it stays exact.
-    Season season = Season::Ordinary;
-    int rule = 0;
-    std::int64_t ref = 0;
-    std::int64_t s = 0;
-    auto set = [&](int r, std::int64_t rd, std::int64_t add) { rule = r, ref = rd, s = add; };
-    if (e - 46 <= n && n < e) season = Season::Lent, set(1, e - 49, 0);
-    if (e <= n && n <= e + 49) season = Season::Easter, set(2, e - 7, 0);
-    if (k + 7 <= n && n <= x) season = Season::Advent, set(3, k, 0);
-    if (x < n) season = Season::Christmas, set(4, k, 0);
-    if (n <= b) season = Season::Christmas, set(5, b, 3);
-    if (b < n && n < e - 46) set(6, b, 1);
-    if (e + 49 < n && n < k) set(7, k, 34);
-    out.season = season;
-    out.seasonRule = rule;
-    out.weekSevenths = rule == 0 ? 0 : (n - ref) + 7 * s;
-
-    // The psalter follows the week of Ordinary Time on K..K+6 (the 34th week),
-    // and in a January whose Baptism falls on the 7th one Sunday after
-    // Christmas is missing, so the weeks before it start one lower.
-    std::int64_t psalterSevenths = out.weekSevenths;
-    if (rule == 0 && k <= n && n <= k + 6) psalterSevenths = 34 * 7;
-    if (rule == 5 && DateOfDayNumber(out.refs.baptismSunday).day == 7) psalterSevenths -= 7;
-    const std::int64_t trunc = (psalterSevenths + 21) / 7;  // Trunc(W + 3)
-    int p = static_cast<int>(FloorMod(trunc, 4)) + 1;
-    if (n > x) p = 1;
-    if (e - 2 <= n && n < e + 7) p = 0;
-    out.psalterWeek = p;
-
-    std::int64_t c = FloorMod(static_cast<std::int64_t>(out.date.year) + 2, 3);
-    if (n > k) c = FloorMod(out.date.year, 3);
-    out.readingCycle = static_cast<int>(c) + 1;
-
-    if (out.weekday == 7) {
-        std::int64_t w = FloorDiv(2 * out.weekSevenths + 7, 14);  // W rounded
-        if (season == Season::Christmas && w == 5) w = 1;
-        if (season == Season::Ordinary && w == 0) w = 34;
-        out.sundayNumber = static_cast<int>(w);
-    }
+    ComputeDay(n, out);
     return out;
 }
 
-void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx) {
-    const LiturgicalDay ld = ComputeLiturgicalDay(n);
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) {
+    LiturgicalDay ld;
+    ComputeDay(n, ld);
 
     rec.sundayLabel.clear();
     rec.comment.clear();
     rec.psalterWeek.clear();
     rec.movableFeast.clear();
     rec.fixedFeast.clear();
-    rec.seasonCode.assign(SeasonCode(ld.season));
-    if (ctx.lookup) rec.comment.assign(ctx.lookup->commentFor(n));
-    rec.weekdayName.assign(kWeekdayTexts[ld.weekday]);
+    SetText(rec.seasonCode, SeasonCode(ld.season), 3);
+    if (ctx.lookup) {
+        const std::string_view comment = ctx.lookup->commentFor(n);
+        if (!comment.empty()) rec.comment.assign(comment);
+    }
+    SetText(rec.weekdayName, kWeekdayTexts[static_cast<std::size_t>(ld.weekday)], 8);
     SetDateText(rec.dateText, ld.date);
     if (ld.psalterWeek != 0) rec.psalterWeek.assign(1, static_cast<char>('0' + ld.psalterWeek));
     if (ld.weekday == 7) {
-        rec.sundayLabel.assign(1, "ABC"[ld.readingCycle - 1]);
-        rec.sundayLabel += ' ';
-        AppendNumber(rec.sundayLabel, ld.sundayNumber, 2);
-        rec.sundayLabel += '.';
+        if (ld.sundayNumber >= 0 && ld.sundayNumber <= 99) {
+            char label[5] = {"ABC"[ld.readingCycle - 1], ' ', ' ', ' ', '.'};
+            Put2(label + 2, ld.sundayNumber, ' ');
+            SetText(rec.sundayLabel, label, 5);
+        } else {
+            rec.sundayLabel.assign(1, "ABC"[ld.readingCycle - 1]);
+            rec.sundayLabel += ' ';
+            AppendNumber(rec.sundayLabel, ld.sundayNumber, 2);
+            rec.sundayLabel += '.';
+        }
     }
 
-    const std::int64_t d = n;
     if (ctx.program == Program::Liturden) {
-        for (const MovableFeast& f : kLiturdenFeasts) {
-            if (d == RefDay(ld.refs, f.ref) + f.offset && (ctx.catholicMode || !f.catholicOnly))
-                rec.movableFeast.assign(f.name);
-        }
+        if (const char* name = LiturdenFeast(ld, n, ctx.catholicMode)) SetText(rec.movableFeast, name, 10);
     } else {
-        const std::int64_t e = ld.refs.easterDay;
-        const bool sundayOrEasterWeeks = ld.weekday == 7 || (e - 7 < d && d < e + 7);
-        for (const DosFeast& f : kLiturdosFeasts) {
-            const bool match = f.kind == 'D' ? (ld.date.day == f.a && ld.date.month == f.b)
-                                             : d == RefDay(ld.refs, f.kind) + f.a;
-            if (!match) continue;
-            if (f.field == Field::SeeBelow && sundayOrEasterWeeks)
-                rec.fixedFeast.assign(f.name);
-            else
-                rec.movableFeast.assign(f.name);
-        }
+        const char* movable = nullptr;
+        const char* fixed = nullptr;
+        LiturdosFeasts(ld, n, movable, fixed);
+        if (movable) SetText(rec.movableFeast, movable, 10);
+        if (fixed) SetText(rec.fixedFeast, fixed, 10);
     }
 
     if (ctx.lookup) {
         const std::string_view feast = ctx.lookup->feastFor(ld.date.day, ld.date.month);
         // LITURDOS keeps its built-in text where the user has none.
-        if (ctx.program == Program::Liturden || !feast.empty()) rec.fixedFeast.assign(feast);
+        if (!feast.empty()) rec.fixedFeast.assign(feast);
     }
+    return ld.weekday;
 }
+
+void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx) { ComputeDayRecordWeekday(n, rec, ctx); }
 
 }  // namespace kal

@@ -70,5 +70,7 @@ LiturgicalDay ComputeLiturgicalDay(DayNumber n);
 
 // Fills rec for day n; the record is overwritten completely.
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx);
+// The same, giving the weekday index (1..7) as well.
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx);
 
 }  // namespace kal

@@ -160,12 +160,12 @@ TEST(LiturgicalWalkTest, EveryDayFrom1700To2199MatchesTheRules) {
             const bool sunday = wd == 7;
             const Expected x = oracle.At(d);
 
-            char dateText[16];
+            char dateText[48];
             std::snprintf(dateText, sizeof dateText, "%2u.%2u.%4d", static_cast<unsigned>(ymd.day()),
                           static_cast<unsigned>(ymd.month()), y);
             std::string label;
             if (sunday) {
-                char buf[8];
+                char buf[32];
                 std::snprintf(buf, sizeof buf, "%c %2d.", x.cycle, x.sundayNumber);
                 label = buf;
             }
