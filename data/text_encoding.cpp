@@ -1,6 +1,7 @@
 #include "data/text_encoding.h"
 
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 #include "data/czech_codepage.h"
@@ -121,6 +122,17 @@ void AppendDisplayUtf8(CodePage cp, std::string_view bytes, std::string& out) {
             out.append(u.bytes[t][b].data(), u.length[t][b]);
         }
     }
+}
+
+char* EncodeDisplayUtf8(CodePage cp, std::string_view bytes, char* out) {
+    const Utf8Bytes& u = utf8Bytes();
+    const int t = cp == CodePage::Cp852 ? 2 : 3;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        std::memcpy(out, u.bytes[t][b].data(), 4);
+        out += u.length[t][b];
+    }
+    return out;
 }
 
 std::string ToUtf8(CodePage cp, std::string_view bytes) {

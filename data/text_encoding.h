@@ -19,6 +19,9 @@ std::string ToUtf8(CodePage cp, std::string_view bytes);
 // text on one line and free of terminal control sequences.
 char32_t ToDisplayUnicode(CodePage cp, unsigned char byte);
 void AppendDisplayUtf8(CodePage cp, std::string_view bytes, std::string& out);
+// The same into a raw buffer, which must have room for 3 bytes per input byte
+// and 1 more; gives the end of what was written.
+char* EncodeDisplayUtf8(CodePage cp, std::string_view bytes, char* out);
 // Appends to out; no allocation when out has room (the printer's hot path).
 void AppendUtf8(CodePage cp, std::string_view bytes, std::string& out);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "data/comment_commands.h"
 #include "data/comment_store.h"
@@ -50,24 +51,39 @@ bool ParseDate(const std::string& s, DayNumber& out) {
 // The output, written in large blocks; a failed write is remembered.
 class Output {
 public:
-    explicit Output(std::FILE* f) : f_(f) { buf_.reserve(kBlock + 1024); }
-    std::string& buffer() { return buf_; }
-    void maybeFlush() {
-        if (buf_.size() >= kBlock) flush();
-    }
-    bool flush() {
-        if (!buf_.empty() && !failed_) {
-            if (std::fwrite(buf_.data(), 1, buf_.size(), f_) != buf_.size()) failed_ = true;
+    explicit Output(std::FILE* f) : f_(f), buf_(kBlock + kSlack) {}
+    // Room for n bytes at the end; commit() says how many were used.
+    char* reserve(std::size_t n) {
+        if (used_ + n > buf_.size()) {
+            flush();
+            if (n > buf_.size()) buf_.resize(n);
         }
-        buf_.clear();
-        return !failed_;
+        return buf_.data() + used_;
     }
-    bool finish() { return flush() && std::fflush(f_) == 0 && !failed_; }
+    void commit(const char* end) {
+        used_ = static_cast<std::size_t>(end - buf_.data());
+        if (used_ >= kBlock) flush();
+    }
+    void append(std::string_view s) {
+        char* p = reserve(s.size());
+        std::memcpy(p, s.data(), s.size());
+        commit(p + s.size());
+    }
+    void flush() {
+        if (used_ != 0 && !failed_ && std::fwrite(buf_.data(), 1, used_, f_) != used_) failed_ = true;
+        used_ = 0;
+    }
+    bool finish() {
+        flush();
+        return std::fflush(f_) == 0 && !failed_;
+    }
 
 private:
     static constexpr std::size_t kBlock = 1 << 16;
+    static constexpr std::size_t kSlack = 4096;
     std::FILE* f_;
-    std::string buf_;
+    std::vector<char> buf_;
+    std::size_t used_ = 0;
     bool failed_ = false;
 };
 
@@ -237,50 +253,55 @@ int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
 
     const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
     Output output(out);
-    std::string& buf = output.buffer();
     DayRecord rec;
     DayRow row;
     dos::DosRowLayout layout;
     std::string text;
+    std::string line;
     std::string scratch;
 
     if (o.format == Format::Csv)
-        buf += "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
-               "movableFeast,fixedFeast,comment\r\n";
+        output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
+                      "movableFeast,fixedFeast,comment\r\n");
 
     for (std::int64_t k = 0; k < o.days; ++k) {
         const DayNumber n = static_cast<DayNumber>(o.from + k);
         if (o.format == Format::Csv) {
             ComputeDayRecord(n, rec, ctx);
-            AppendIsoDate(buf, n);
-            buf += ',';
-            buf += std::to_string(n);
-            buf += ',';
-            buf += static_cast<char>('0' + WeekdayOfDayNumber(n));
+            line.clear();
+            AppendIsoDate(line, n);
+            line += ',';
+            line += std::to_string(n);
+            line += ',';
+            line += static_cast<char>('0' + WeekdayOfDayNumber(n));
             for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
                                          &rec.seasonCode, &rec.movableFeast, &rec.fixedFeast}) {
-                buf += ',';
-                AppendCsvText(buf, cp, *f, scratch);
+                line += ',';
+                AppendCsvText(line, cp, *f, scratch);
             }
-            buf += ',';
-            AppendCsvText(buf, CodePage::Cp852, rec.comment, scratch);
-            buf += "\r\n";
+            line += ',';
+            AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
+            line += "\r\n";
+            output.append(line);
         } else if (win) {
             ComposeDayRow(n, rec, row, ctx);
-            AppendDisplayUtf8(cp, row.rowText1, buf);
-            buf += ' ';
-            AppendDisplayUtf8(cp, row.rowText2, buf);
-            buf += ' ';
-            AppendDisplayUtf8(cp, row.rowText3, buf);
-            buf += '\n';
+            char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
+            p = EncodeDisplayUtf8(cp, row.rowText1, p);
+            *p++ = ' ';
+            p = EncodeDisplayUtf8(cp, row.rowText2, p);
+            *p++ = ' ';
+            p = EncodeDisplayUtf8(cp, row.rowText3, p);
+            *p++ = '\n';
+            output.commit(p);
         } else {
             ComputeDayRecord(n, rec, ctx);
             dos::LayoutDosRow(rec, WeekdayOfDayNumber(n), /*highlighted=*/false, layout);
             dos::DosRowText(layout, text);
-            AppendDisplayUtf8(cp, text, buf);
-            buf += '\n';
+            char* p = output.reserve(3 * text.size() + 8);
+            p = EncodeDisplayUtf8(cp, text, p);
+            *p++ = '\n';
+            output.commit(p);
         }
-        output.maybeFlush();
     }
     if (!output.finish()) return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
     return 0;
