@@ -351,10 +351,11 @@ void TForm1::SpeedButton3Click() {
     refillDayList();
 }
 
-void TForm1::SpeedButton5Click() {
+template <class Command>
+void TForm1::runCommentCommand(Command command) {
     // The list is redrawn whatever the outcome, a failed save included.
     try {
-        editComment(comments, selectedDay(), *this);
+        command();
     } catch (...) {
         syncCommentTexts();
         refillDayList();
@@ -364,16 +365,12 @@ void TForm1::SpeedButton5Click() {
     refillDayList();
 }
 
+void TForm1::SpeedButton5Click() {
+    runCommentCommand([this] { editComment(comments, selectedDay(), *this); });
+}
+
 void TForm1::SpeedButton2Click() {
-    try {
-        pruneComments(comments, selectedDay(), TodayDayNumber(), *this);
-    } catch (...) {
-        syncCommentTexts();
-        refillDayList();
-        throw;
-    }
-    syncCommentTexts();
-    refillDayList();
+    runCommentCommand([this] { pruneComments(comments, selectedDay(), TodayDayNumber(), *this); });
 }
 
 void TForm1::Label10Click(TLabel* sender) {

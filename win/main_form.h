@@ -29,6 +29,8 @@ public:
     void SpeedButton3Click();
     void SpeedButton4Click();
     void SpeedButton5Click();
+    template <class Command>
+    void runCommentCommand(Command command);
     void SpeedButton6Click();
     void SpeedButton7Click();
     void SpeedButton8Click();
