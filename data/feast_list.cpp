@@ -88,6 +88,7 @@ FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, b
 }
 
 std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {
+    if (entries_.empty()) return {};
     const double x = feastKey(day, month);
     std::ptrdiff_t i = -1;
     if (kind_ == FeastFileKind::Liturden) {

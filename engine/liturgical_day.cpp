@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/easter.h"
 
@@ -105,8 +106,16 @@ constexpr bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 ==
 
 template <class T>
 constexpr T Mod(T a, T d) {
-    const T m = a % d;
-    return m < 0 ? m + d : m;
+    if constexpr (std::is_same_v<T, std::int32_t>) {
+        // In the exact range every value lies above -2,800,000: a bias that
+        // is a multiple of 7, 4 and 3 makes it positive, and the remainder
+        // cheap.
+        constexpr std::uint32_t kBias = 2'800'476;  // 84 x 33,339
+        return static_cast<T>((static_cast<std::uint32_t>(a) + kBias) % static_cast<std::uint32_t>(d));
+    } else {
+        const T m = a % d;
+        return m < 0 ? m + d : m;
+    }
 }
 
 template <class T>
