@@ -98,6 +98,7 @@ int CommentStore::findComment(DayNumber day) const {
 }
 
 std::string_view CommentStore::commentFor(DayNumber day) const {
+    if (days_.empty()) return {};
     const int p = findComment(day);
     return p <= count() ? std::string_view(entries_[static_cast<std::size_t>(p - 1)].text) : std::string_view();
 }

@@ -70,10 +70,13 @@ DayNumber EasterDayNumber(std::int16_t year) {
 }
 
 int EasterDayOfYear(std::int16_t year) {
+    return EasterDayOfYear(year, (year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
+}
+
+int EasterDayOfYear(std::int16_t year, bool leapYear) {
     int day, month;
     if (!GaussEaster(year, day, month)) GregorianEaster(year, day, month);
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return (month == 3 ? 59 : 90) + (leap ? 1 : 0) + day - 1;
+    return (month == 3 ? 59 : 90) + (leapYear ? 1 : 0) + day - 1;
 }
 
 }  // namespace kal

@@ -204,7 +204,7 @@ void ComputeDay(DayNumber day, LiturgicalDay& out) {
         const int leap = IsLeap(dt.year) ? 1 : 0;
         const std::int32_t jan1 = day - (kMonthStart[dt.month] + dt.day - 1 + (dt.month > 2 ? leap : 0));
         YearReferences& r = out.refs;
-        r.easterDay = jan1 + EasterDayOfYear(dt.year);
+        r.easterDay = jan1 + EasterDayOfYear(dt.year, leap != 0);
         r.christmasEve = jan1 + 357 + leap;
         r.christTheKingSunday = SundayOnOrBeforeT<std::int32_t>(r.christmasEve) - 28;
         r.baptismSunday = SundayOnOrBeforeT<std::int32_t>(jan1 + 12);
