@@ -46,6 +46,7 @@ void Input::waitForInput(bool& redrawAll) {
     event.scanCode = 0;
     event.leftClick = false;
     event.rightClick = false;
+    leftReleasedInWait = false;
     for (;;) {
         const std::int64_t now = console_.clockSeconds();
         if (mouse_.moved()) start = now;
@@ -63,6 +64,7 @@ void Input::waitForInput(bool& redrawAll) {
             return;
         }
         readMouseIntoEvent();
+        if (mouse_.buttons != 1) leftReleasedInWait = true;
         if (event.leftClick || event.rightClick) return;
         if (console_.keyWaiting()) break;
     }

@@ -48,6 +48,9 @@ public:
     Console& console() { return console_; }
     InputEvent event;
     bool saverRan = false;
+    // The last waitForInput read the mouse at least once with anything but
+    // the left button alone: a held button was let go while it waited.
+    bool leftReleasedInWait = false;
 
     // One key or a single button; runs the saver after 120 idle seconds, then
     // sets redrawAll and swallows what ended it (keyChar 32).

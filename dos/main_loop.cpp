@@ -88,6 +88,9 @@ int Liturdos::run(bool nc) {
             continue;
         }
         mouse.Hide();
+        // A terminal reports the release as one event, which the wait may be
+        // the one to read; the next press must still count.
+        if (input_.leftReleasedInWait) clickArmed = true;
         if (ev.leftClick && clickArmed && ev.mouseColumn >= 2 && ev.mouseColumn <= 79) {
             clickArmed = false;
             const ClickAction action = ClickToKey(ev.mouseColumn, ev.mouseRow);

@@ -12,6 +12,7 @@
 
 #include "data/text_encoding.h"
 #include "dos/text_output.h"
+#include "dos/typed_key.h"
 
 namespace kal::dos {
 
@@ -51,8 +52,16 @@ int ExtendedCode(int key) {
         case KEY_IC: return KeyIns;
         default: break;
     }
-    for (int f = 1; f <= 10; ++f)
-        if (key == KEY_F(f)) return KeyF1 + f - 1;
+    // F1..F12, then with Shift, Ctrl and Alt (F13.., F25.., F49.. in terminfo),
+    // as the PC codes them: F1..F10 from 59, 84, 94 and 104; F11 and F12 apart.
+    static constexpr int kTenBase[4] = {59, 84, 94, 104};
+    static constexpr int kElevenBase[4] = {133, 135, 137, 139};
+    static constexpr int kTerminfoBase[4] = {0, 12, 24, 48};
+    for (int mod = 0; mod < 4; ++mod)
+        for (int f = 1; f <= 12; ++f)
+            if (key == KEY_F(kTerminfoBase[mod] + f))
+                return f <= 10 ? kTenBase[mod] + f - 1 : kElevenBase[mod] + f - 11;
+    if (key == KEY_BTAB) return 15;
     return -1;
 }
 
@@ -236,52 +245,24 @@ void TerminalConsole::handleKey(int status, unsigned code) {
         if (code == kEsc) throw ConsoleClosed(0);
         return;
     }
-    if (code == 127) code = kBackspace;
-    if (code < 128) {
-        keys_.push_back(static_cast<unsigned char>(code));
-        return;
-    }
-    if (const auto byte = FromUnicode(CodePage::Cp852, static_cast<char32_t>(code)); byte && *byte >= 128)
-        keys_.push_back(*byte);
-    else
-        beep();
+    const TypedKey key = TypedKeyOf(static_cast<char32_t>(code));
+    if (key.count == 0) beep();
+    for (std::size_t i = 0; i < key.count; ++i) keys_.push_back(key.bytes[i]);
 }
 
 void TerminalConsole::handleMouse() {
     MEVENT me;
     while (getmouse(&me) == OK) {
         if (tooSmall_) continue;
-        MouseReading r = mouseQueue_.empty() ? mouse_ : mouseQueue_.back();
         const mmask_t b = me.bstate;
-        if (b & (BUTTON1_PRESSED | BUTTON1_CLICKED)) r.buttons |= 1;
-        if (b & (BUTTON3_PRESSED | BUTTON3_CLICKED)) r.buttons |= 2;
-        if (b & BUTTON2_PRESSED) r.buttons |= 4;
-        const std::int16_t x = static_cast<std::int16_t>(me.x * 8);
-        const std::int16_t y = static_cast<std::int16_t>(me.y * 8);
-        r.x = x;
-        r.y = y;
-        // A press and its release both reach the program, one reading each.
-        const bool motionOnly = (b & ~REPORT_MOUSE_POSITION) == 0;
-        if (motionOnly && !mouseQueue_.empty() && mouseQueue_.back().buttons == r.buttons)
-            mouseQueue_.back() = r;
-        else
-            mouseQueue_.push_back(r);
-        if (b & (BUTTON1_RELEASED | BUTTON1_CLICKED)) {
-            MouseReading up = r;
-            up.buttons &= static_cast<std::uint16_t>(~1u);
-            mouseQueue_.push_back(up);
-        }
-        if (b & (BUTTON3_RELEASED | BUTTON3_CLICKED)) {
-            MouseReading up = mouseQueue_.back();
-            up.buttons &= static_cast<std::uint16_t>(~2u);
-            mouseQueue_.push_back(up);
-        }
-        if (b & BUTTON2_RELEASED) {
-            MouseReading up = mouseQueue_.back();
-            up.buttons &= static_cast<std::uint16_t>(~4u);
-            mouseQueue_.push_back(up);
-        }
-        while (mouseQueue_.size() > 16) mouseQueue_.pop_front();
+        std::uint16_t pressed = 0, released = 0;
+        if (b & (BUTTON1_PRESSED | BUTTON1_CLICKED)) pressed |= 1;
+        if (b & (BUTTON3_PRESSED | BUTTON3_CLICKED)) pressed |= 2;
+        if (b & (BUTTON2_PRESSED | BUTTON2_CLICKED)) pressed |= 4;
+        if (b & (BUTTON1_RELEASED | BUTTON1_CLICKED)) released |= 1;
+        if (b & (BUTTON3_RELEASED | BUTTON3_CLICKED)) released |= 2;
+        if (b & (BUTTON2_RELEASED | BUTTON2_CLICKED)) released |= 4;
+        mouse_.report(pressed, released, me.x, me.y);
     }
 }
 
@@ -299,12 +280,8 @@ unsigned char TerminalConsole::readKey() {
 }
 
 MouseReading TerminalConsole::mouseRead() {
-    if (mouseQueue_.empty()) poll(0);
-    if (!mouseQueue_.empty()) {
-        mouse_ = mouseQueue_.front();
-        mouseQueue_.pop_front();
-    }
-    return mouse_;
+    if (!mouse_.pending()) poll(0);
+    return mouse_.read();
 }
 
 std::int64_t TerminalConsole::clockSeconds() {

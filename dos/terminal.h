@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/mouse_reports.h"
 #include "dos/screen.h"
 
 namespace kal::dos {
@@ -66,8 +67,7 @@ private:
     std::uint64_t shownGeneration_ = ~std::uint64_t{0};
     unsigned shownBells_ = 0;
     std::deque<unsigned char> keys_;
-    std::deque<MouseReading> mouseQueue_;
-    MouseReading mouse_;
+    MouseReports mouse_;
     std::mt19937 random_;
 };
 

@@ -127,6 +127,13 @@ TEST(EndToEnd, KeysMouseACommentAndEscInARealTerminal) {
     t.literal("\x1b[<0;20;10M");
     t.literal("\x1b[<0;20;10m");
     ASSERT_TRUE(t.waitFor("\x1b[30m\x1b[46mpondeli 28.12.2026", true));
+    // Click after click, with no key between: each press acts.
+    t.literal("\x1b[<0;20;12M");
+    t.literal("\x1b[<0;20;12m");
+    ASSERT_TRUE(t.waitFor("\x1b[30m\x1b[46mstreda  30.12.2026", true));
+    t.literal("\x1b[<0;20;10M");
+    t.literal("\x1b[<0;20;10m");
+    ASSERT_TRUE(t.waitFor("\x1b[30m\x1b[46mpondeli 28.12.2026", true));
     t.keys("Enter");
     ASSERT_TRUE(t.waitFor("Uprav text:"));
     t.literal("x");

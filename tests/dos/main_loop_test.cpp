@@ -295,6 +295,20 @@ TEST(MainLoop, AHeldButtonActsOncePerPressAndOtherButtonsDoNothing) {
     h.run();
 }
 
+TEST(MainLoop, AReleaseReadByTheWaitArmsTheNextClick) {
+    Harness h;
+    // Held through one more pass, then let go while the program waits: only
+    // the wait sees the button up, and the next press must still act.
+    h.console.mouse(0, 10, 9).mouse(1, 10, 9).mouse(1, 10, 9).mouse(1, 10, 9).mouse(1, 10, 9);
+    h.console.mouse(0, 10, 9).mouse(1, 10, 14).mouse(0, 10, 14);
+    h.console.then([&] {
+        EXPECT_EQ(h.app->selectedRow, 12);
+        EXPECT_TRUE(Highlighted(h.screen, 12));
+    });
+    h.console.key(kEsc);
+    h.run();
+}
+
 TEST(MainLoop, WithoutAMouseTheKeyboardWorks) {
     Harness h;
     h.console.mousePresent = false;

@@ -1,0 +1,59 @@
+#include "dos/mouse_reports.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace kal::dos {
+namespace {
+
+std::vector<std::uint16_t> Drain(MouseReports& m) {
+    std::vector<std::uint16_t> buttons;
+    while (m.pending()) buttons.push_back(m.read().buttons);
+    return buttons;
+}
+
+TEST(MouseReports, EachPressAndReleaseGivesOneReading) {
+    MouseReports m;
+    m.report(1, 0, 9, 8);
+    m.report(0, 1, 9, 8);
+    // A reading of the button still held after the release would let the
+    // list pass see it down and keep the next click from acting.
+    EXPECT_EQ(Drain(m), (std::vector<std::uint16_t>{1, 0}));
+    const MouseReading last = m.read();
+    EXPECT_EQ(last.buttons, 0);
+    EXPECT_EQ(last.x, 72);
+    EXPECT_EQ(last.y, 64);
+
+    m.report(1, 1, 3, 4);  // a click in one report
+    EXPECT_EQ(Drain(m), (std::vector<std::uint16_t>{1, 0}));
+
+    m.report(2, 0, 3, 4);
+    m.report(1, 0, 3, 4);  // the left one too: both held
+    m.report(0, 2, 3, 4);
+    m.report(0, 1, 5, 4);  // released after moving: the reading is at the new cell
+    EXPECT_EQ(Drain(m), (std::vector<std::uint16_t>{2, 3, 1, 0}));
+    EXPECT_EQ(m.read().x, 40);
+}
+
+TEST(MouseReports, MovementsBetweenTwoPollsMakeOneReadingAndKeepTheButtons) {
+    MouseReports m;
+    m.report(0, 0, 1, 1);
+    m.report(0, 0, 2, 1);
+    m.report(0, 0, 3, 1);
+    MouseReading r = m.read();
+    EXPECT_FALSE(m.pending());
+    EXPECT_EQ(r.x, 24);
+    m.report(1, 0, 3, 1);
+    m.report(0, 0, 4, 2);  // dragging
+    m.read();
+    r = m.read();
+    EXPECT_EQ(r.buttons, 1);
+    EXPECT_EQ(r.x, 32);
+    EXPECT_EQ(r.y, 16);
+    // Nothing new: the same reading again, so the mouse reads as not moved.
+    EXPECT_EQ(m.read().x, 32);
+}
+
+}  // namespace
+}  // namespace kal::dos
