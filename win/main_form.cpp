@@ -134,6 +134,8 @@ TForm1::TForm1() {
     Panel3->BevelWidth = 2;
     Panel3->ShowHint = false;
     Panel3->SetBounds(0, 64, 529, 129);
+    // The legend's own font, which its "ok" button takes too.
+    Panel3->SetFont(TFont{"Arial CE", -12, false, kBlack});
     Label1 = new TLabel(Panel3);
     Label1->Transparent = true;
     Label1->AutoSize = true;

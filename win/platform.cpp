@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <array>
 #include <cmath>
@@ -709,6 +710,24 @@ int TForm::ShowModal() {
 
 void TForm::Close() { close(); }
 
+void TForm::setVisible(bool visible) {
+    // Qt's own placement leaves room for a frame it guesses; the window
+    // belongs in the middle of the screen with the frame it really has.
+    if (visible && !isVisible() && ScreenCenter) CenterOnScreen();
+    QDialog::setVisible(visible);
+}
+
+void TForm::CenterOnScreen() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    const QRect desk = s->geometry();
+    const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const int outerWidth = width() + m.left() + m.right();
+    const int outerHeight = height() + m.top() + m.bottom();
+    move(desk.x() + (desk.width() - outerWidth) / 2, desk.y() + (desk.height() - outerHeight) / 2);
+    centredAt_ = pos();
+}
+
 void TForm::ScaleBy(int m, int d) {
     if (m <= 0 || d <= 0) return;
     font_.height = MulDiv(font_.height, m, d);
@@ -748,7 +767,13 @@ void TForm::DoDestroy() {
 }
 
 bool TForm::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) Invoke(OnActivate);
+    if (e->type() == QEvent::WindowActivate) {
+        // By now the window manager has framed the window: centre it again
+        // unless something has moved it since it was shown.
+        if (centredAt_ && pos() == *centredAt_) CenterOnScreen();
+        centredAt_.reset();
+        Invoke(OnActivate);
+    }
     return QDialog::event(e);
 }
 

@@ -378,6 +378,10 @@ public:
     int OuterWidth() const;
     void MoveOuter(int left, int top);
 
+    // Centres the window, frame included, on the screen whenever it is shown.
+    bool ScreenCenter = true;
+    void setVisible(bool visible) override;
+
     int ShowModal();
     void Close();
     void ScaleBy(int m, int d);
@@ -397,7 +401,10 @@ public:
 protected:
 
 private:
+    void CenterOnScreen();
     int clientWidth_ = 0, clientHeight_ = 0;
+    // Where the last show put the window; the frame is known only once it is mapped.
+    std::optional<QPoint> centredAt_;
     bool destroyed_ = false;
     bool modal_ = false;
 };

@@ -105,16 +105,19 @@ private slots:
         const bool upper = QByteArray(QTest::currentDataTag()) == "upper-case name";
         if (upper) ini = "33\r\n44\r\n800\r\n";
         WriteBytes(h.file(upper ? "LITURDEN.INI" : "liturden.ini"), ini.toStdString());
-        h.create();
-        h.form->MoveOuter(7, 9);
         h.start();
         if (upper) {
             left = 33;
             top = 44;
             width = 800;
         }
-        QTRY_COMPARE(h.form->OuterLeft(), left < 0 ? 7 : left);
-        QTRY_COMPARE(h.form->OuterTop(), top < 0 ? 9 : top);
+        // Where the window opens without a settings file: centred on the screen.
+        const QRect desk = QGuiApplication::primaryScreen()->geometry();
+        const QSize outer = h.form->frameGeometry().size();
+        const QPoint design(desk.x() + (desk.width() - outer.width()) / 2,
+                            desk.y() + (desk.height() - outer.height()) / 2);
+        QTRY_COMPARE(h.form->OuterLeft(), left < 0 ? design.x() : left);
+        QTRY_COMPARE(h.form->OuterTop(), top < 0 ? design.y() : top);
         if (width) {
             QVERIFY(std::abs(h.form->OuterWidth() - width) <= 2);
             QCOMPARE(RowHeight(h), win::RowFontHeightForWidth(width));

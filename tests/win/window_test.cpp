@@ -332,6 +332,33 @@ private slots:
         const QFontMetrics mono(h.form->dateLabels[0]->font());
         QCOMPARE(mono.horizontalAdvance(QStringLiteral("iiii")), mono.horizontalAdvance(QStringLiteral("WWWW")));
         QCOMPARE(QFontInfo(h.form->liturgyLabels[0]->font()).pixelSize(), 13);
+        // The legend's "ok" is in the legend's font, not the window's bold one.
+        QCOMPARE(h.form->Button1->font().pixelSize(), 12);
+        QVERIFY(!h.form->Button1->font().bold());
+        QCOMPARE(h.form->Button1->font().family(), h.form->Label2->font().family());
+    }
+
+    void bothFormsOpenCentredOnTheScreen() {
+        Harness h;
+        h.start();
+        const QRect desk = QGuiApplication::primaryScreen()->geometry();
+        auto centred = [&desk](const QWidget* w) {
+            const QRect outer = w->frameGeometry();
+            return std::abs(outer.center().x() - desk.center().x()) <= 1 &&
+                   std::abs(outer.center().y() - desk.center().y()) <= 1;
+        };
+        QVERIFY(centred(h.form));
+        // The date dialog, shown for real and closed again.
+        bool dialogCentred = false;
+        h.dateAnswer = [&centred, &dialogCentred](ui::TForm& f) {
+            f.show();
+            const bool active = QTest::qWaitForWindowActive(&f, 2000);  // framed by then
+            dialogCentred = active && centred(&f);
+            f.hide();
+            return int(ui::mrCancel);
+        };
+        win::BtnBottomDlg->ShowModal();
+        QVERIFY(dialogCentred);
     }
 };
 KAL_WIN_SUITE(CommandsTest);
