@@ -209,8 +209,21 @@ void TerminalConsole::poll(int waitMilliseconds) {
         const int status = get_wch(&code);
         if (gSignal != 0) throw ConsoleClosed(128 + gSignal);
         if (status == ERR) return;
-        handleKey(status, static_cast<unsigned>(code));
         timeout(0);
+        if (status == OK && code == kEsc && !tooSmall_) {
+            // Esc with a character right behind it is an Alt key.
+            wint_t next = 0;
+            const int nextStatus = get_wch(&next);
+            if (nextStatus == OK && next >= 0x20 && next != 127) {
+                const TypedKey alt = AltKeyOf(static_cast<char32_t>(next));
+                for (std::size_t i = 0; i < alt.count; ++i) keys_.push_back(alt.bytes[i]);
+                continue;
+            }
+            handleKey(status, static_cast<unsigned>(code));
+            if (nextStatus != ERR) handleKey(nextStatus, static_cast<unsigned>(next));
+            continue;
+        }
+        handleKey(status, static_cast<unsigned>(code));
     }
 }
 

@@ -25,4 +25,28 @@ TypedKey TypedKeyOf(char32_t character) {
     return k;
 }
 
+TypedKey AltKeyOf(char32_t character) {
+    // The PC's extended codes of Alt with the letters, by keyboard row.
+    static constexpr char kRows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+    static constexpr unsigned char kFirstRowCode = 16;
+    TypedKey k;
+    char32_t c = character;
+    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
+    if (c >= 'a' && c <= 'z') {
+        for (std::size_t i = 0; i < sizeof kRows - 1; ++i) {
+            if (kRows[i] == static_cast<char>(c)) {
+                k.bytes[1] = static_cast<unsigned char>(kFirstRowCode + i);
+                k.count = 2;
+            }
+        }
+    } else if (c >= '1' && c <= '9') {
+        k.bytes[1] = static_cast<unsigned char>(120 + (c - '1'));
+        k.count = 2;
+    } else if (c == '0') {
+        k.bytes[1] = 129;
+        k.count = 2;
+    }
+    return k;
+}
+
 }  // namespace kal::dos

@@ -14,4 +14,10 @@ struct TypedKey {
 // page 852 byte.
 TypedKey TypedKeyOf(char32_t character);
 
+// Terminals send Alt with a key as Esc followed by the key. The PC gives an
+// Alt key as 0 and an extended code (Alt-A 30, Alt-1 120 ...), which no
+// command uses; a character with no such code gives no key at all. Without
+// this an Alt key would act as Esc and end the program.
+TypedKey AltKeyOf(char32_t character);
+
 }  // namespace kal::dos

@@ -31,5 +31,28 @@ TEST(TypedKey, CharactersBecomeThePcKeyboardsBytes) {
         EXPECT_EQ(Bytes(c.typed), c.bytes) << static_cast<unsigned>(c.typed);
 }
 
+TEST(TypedKey, AltKeysGiveTheirExtendedCodesAndNeverEsc) {
+    const struct {
+        char32_t typed;  // the character that came right after Esc
+        std::string bytes;
+    } cases[] = {
+        {U'q', std::string("\0\x10", 2)},   // first of the top letter row
+        {U'p', std::string("\0\x19", 2)},
+        {U'a', std::string("\0\x1e", 2)},
+        {U'L', std::string("\0\x26", 2)},   // Shift does not matter
+        {U'z', std::string("\0\x2c", 2)},
+        {U'm', std::string("\0\x32", 2)},
+        {U'1', std::string("\0\x78", 2)},
+        {U'0', std::string("\0\x81", 2)},
+        {U'[', ""},                          // no such key: nothing at all
+        {U'č', ""},
+    };
+    for (const auto& c : cases) {
+        const TypedKey k = AltKeyOf(c.typed);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(k.bytes), k.count), c.bytes)
+            << static_cast<unsigned>(c.typed);
+    }
+}
+
 }  // namespace
 }  // namespace kal::dos
