@@ -1,50 +1,105 @@
 #include "data/comment_commands.h"
 
+#include "data/data_files.h"
+
 namespace kal {
+
+namespace {
+
+// Runs one read-modify-write. False when it could not be saved; the reason
+// has been shown. The store then refuses changes only when the file itself
+// became unreadable.
+bool Commit(CommentStore& store, CommentDialogue& dialogue, const std::function<bool(CommentStore&)>& change,
+            bool& saved) {
+    try {
+        saved = store.update(change);
+        return true;
+    } catch (const CommentsBusy& e) {
+        dialogue.showSaveFailed(e.what());
+    } catch (const DataFileError& e) {
+        if (!store.changesAllowed())
+            dialogue.showChangesRefused(store.refusalReason());
+        else
+            dialogue.showSaveFailed(e.what());
+    }
+    return false;
+}
+
+}  // namespace
 
 CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDialogue& dialogue) {
     if (!store.changesAllowed()) {
         dialogue.showChangesRefused(store.refusalReason());
         return CommandOutcome::Refused;
     }
+    // Show the day's text as the file holds it now.
+    try {
+        store.refresh();
+    } catch (const DataFileError&) {
+        dialogue.showChangesRefused(store.refusalReason());
+        return CommandOutcome::Refused;
+    }
     const CzechCodePage shownIn = dialogue.displayCodePage();
-    const int p = store.findComment(selectedDay);
-    const bool isNew = p == store.count() + 1;
-    const std::string start = convertCzech(isNew ? std::string() : store.entry(p).text,
+    const int p0 = store.findComment(selectedDay);
+    const std::string start = convertCzech(p0 == store.count() + 1 ? std::string() : store.entry(p0).text,
                                            CzechCodePage::Cp852, shownIn);
 
     std::string opened = start;
-    std::string final;
+    bool retrying = false;  // the box shows a text whose save failed
     for (;;) {
-        std::string answer = dialogue.askText(opened);
-        // Given back as opened: a cancel, or a too-long text left as it was.
-        if (answer == opened) {
-            if (opened != start) return CommandOutcome::Unchanged;
-            final = std::move(answer);
-            break;
-        }
-        if (answer.size() > static_cast<std::size_t>(maxCommentLength)) {
+        const std::optional<std::string> answer = dialogue.askText(opened);
+        if (!answer) return CommandOutcome::Unchanged;
+        // Given back as opened: the starting text, or a too-long text left as
+        // it was. After a failed save the same text means "try again".
+        if (*answer == opened && !retrying) return CommandOutcome::Unchanged;
+        retrying = false;
+        if (answer->size() > static_cast<std::size_t>(maxCommentLength)) {
             dialogue.showTooLong();
-            opened = std::move(answer);
+            opened = *answer;
             continue;
         }
-        final = std::move(answer);
-        break;
-    }
-    if (final == start) return CommandOutcome::Unchanged;
+        if (*answer == start) return CommandOutcome::Unchanged;
 
-    if (isNew && store.count() >= maxComments) {
-        dialogue.showFullStore();
-        return CommandOutcome::Refused;
+        // Applied to the file's current content: the day's entry is looked up
+        // again there, since another program may have changed the file.
+        const std::string stored = convertCzech(*answer, shownIn, CzechCodePage::Cp852);
+        bool full = false;
+        bool saved = false;
+        const bool committed = Commit(
+            store, dialogue,
+            [&](CommentStore& s) {
+                const int p = s.findComment(selectedDay);
+                const bool isNew = p == s.count() + 1;
+                if (stored.empty()) {
+                    if (isNew) return false;
+                    s.removeComment(p);
+                    return true;
+                }
+                if (isNew) {
+                    if (s.count() >= maxComments) {
+                        full = true;
+                        return false;
+                    }
+                    s.appendComment(selectedDay, stored);
+                } else {
+                    s.replaceComment(p, selectedDay, stored);
+                }
+                return true;
+            },
+            saved);
+        if (!committed) {
+            if (!store.changesAllowed()) return CommandOutcome::Refused;
+            // Nothing typed is lost: the box opens again with the text.
+            opened = *answer;
+            retrying = true;
+            continue;
+        }
+        if (full) {
+            dialogue.showFullStore();
+            return CommandOutcome::Refused;
+        }
+        return saved ? CommandOutcome::Changed : CommandOutcome::Unchanged;
     }
-    const std::string stored = convertCzech(final, shownIn, CzechCodePage::Cp852);
-    if (isNew)
-        store.appendComment(selectedDay, stored);
-    else
-        store.replaceComment(p, selectedDay, stored);
-    if (final.empty()) store.removeComment(p);
-    store.saveComments();
-    return CommandOutcome::Changed;
 }
 
 CommandOutcome pruneComments(CommentStore& store, DayNumber selectedDay, DayNumber today,
@@ -58,8 +113,16 @@ CommandOutcome pruneComments(CommentStore& store, DayNumber selectedDay, DayNumb
         dialogue.refusePrune();
         return CommandOutcome::Refused;
     }
-    store.removeCommentsBefore(selectedDay);
-    store.saveComments();
+    bool saved = false;
+    // Written also when nothing was removed.
+    if (!Commit(
+            store, dialogue,
+            [&](CommentStore& s) {
+                s.removeCommentsBefore(selectedDay);
+                return true;
+            },
+            saved))
+        return CommandOutcome::Refused;
     return CommandOutcome::Changed;
 }
 

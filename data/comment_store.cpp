@@ -139,6 +139,22 @@ void CommentStore::saveComments() const {
     WriteFileAtomically(file_, SerializeComments(entries_));
 }
 
+void CommentStore::refresh() {}
+
+bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
+    requireChangesAllowed();
+    const std::vector<CommentEntry> before = entries_;
+    if (!change(*this)) return false;
+    try {
+        saveComments();
+    } catch (...) {
+        entries_ = before;
+        syncDays();
+        throw;
+    }
+    return true;
+}
+
 void CommentStore::assignEntries(std::vector<CommentEntry> entries) {
     if (entries.size() > static_cast<std::size_t>(maxComments)) throw std::length_error("too many comments");
     entries_ = std::move(entries);

@@ -1,6 +1,10 @@
 #pragma once
 // The user's comments and their file, zapisy.dat.
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,9 +27,25 @@ struct CommentEntry {
 std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::filesystem::path& file);
 std::string SerializeComments(const std::vector<CommentEntry>& entries);
 
+// Another program held the comments file's lock for longer than the store
+// waits. Nothing was written; the change can be tried again.
+class CommentsBusy : public std::runtime_error {
+public:
+    explicit CommentsBusy(const std::string& message) : std::runtime_error(message) {}
+};
+
+// What a file looked like when this program last read or wrote it.
+struct FileStamp {
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t size = -1, modifiedNs = 0, changedNs = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 class CommentStore {
 public:
-    enum class State { NotLoaded, Loaded, LoadFailed };
+    // CreateFailed: there was no file and none could be made (a read-only
+    // folder); the store is empty and refuses changes, the calendar still shows.
+    enum class State { NotLoaded, Loaded, LoadFailed, CreateFailed };
 
     CommentStore() = default;
     explicit CommentStore(std::filesystem::path file) : file_(std::move(file)) {}
@@ -34,13 +54,32 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
     // Creates the file ("  0") when it does not exist and createIfMissing is
-    // set, then reads it. On failure the store stays empty, refuses every
-    // change for the rest of the run and rethrows the DataFileError.
+    // set, then reads it. On any failure (also std::bad_alloc) the store stays
+    // empty, refuses every change for the rest of the run and throws a
+    // DataFileError. A file that could not be created is no error: the state
+    // is CreateFailed.
     void loadComments(bool createIfMissing = true);
+
+    // Reads the file again when it changed since this store last read or
+    // wrote it (no lock: for showing the current text before an edit). A
+    // failure makes the store LoadFailed and throws DataFileError.
+    void refresh();
+
+    // The read-modify-write of every change: under an exclusive lock on the
+    // file, held from the read to the rename, the file's current content is
+    // read when it changed since this store last read or wrote it, `change`
+    // is applied to it and the result saved atomically. `change` returns false
+    // to abandon: nothing is written. Gives true when saved.
+    // Throws CommentsBusy when another program holds the lock past lockWait;
+    // DataFileError when reading or writing fails (the store then holds the
+    // file's content without the change; after a read failure it is
+    // LoadFailed); std::logic_error when changes are refused.
+    bool update(const std::function<bool(CommentStore&)>& change);
+    void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
     State state() const { return state_; }
     // False after a failed load: nothing may change, the file is never written.
-    bool changesAllowed() const { return state_ != State::LoadFailed; }
+    bool changesAllowed() const { return state_ != State::LoadFailed && state_ != State::CreateFailed; }
     // Why changes are refused (UTF-8), empty while they are allowed.
     const std::string& refusalReason() const { return refusalReason_; }
 
@@ -76,6 +115,8 @@ private:
     std::vector<DayNumber> days_;  // the entries' days side by side, for the per-row scans
     State state_ = State::NotLoaded;
     std::string refusalReason_;
+    FileStamp stamp_;  // of the file as last read or written
+    std::chrono::milliseconds lockWait_{2000};
 };
 
 }  // namespace kal

@@ -12,7 +12,7 @@ void openBottomWindow(Screen& screen) {
     screen.textColour(White);
 }
 
-std::string DosCommentDialogue::askText(const std::string& opened) {
+std::optional<std::string> DosCommentDialogue::askText(const std::string& opened) {
     openBottomWindow(screen_);
     screen_.gotoXY(2, 2);
     screen_.write("ulozit zmeneny text: <Enter>                   Nic nezmenit: <Esc>");
@@ -21,6 +21,7 @@ std::string DosCommentDialogue::askText(const std::string& opened) {
     screen_.textColour(Yellow);
     std::string text = opened;
     editLine(screen_, input_, text, maxCommentLength);
+    if (input_.event.keyChar == kEsc) return std::nullopt;
     return text;
 }
 
@@ -49,6 +50,10 @@ void DosCommentDialogue::refusePrune() {
 }
 
 void DosCommentDialogue::showChangesRefused(const std::string& reason) {
+    showBottomMessage(screen_, input_, reason);
+}
+
+void DosCommentDialogue::showSaveFailed(const std::string& reason) {
     showBottomMessage(screen_, input_, reason);
 }
 

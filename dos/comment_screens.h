@@ -12,13 +12,14 @@ class DosCommentDialogue final : public CommentDialogue {
 public:
     DosCommentDialogue(Screen& screen, Input& input) : screen_(screen), input_(input) {}
 
-    std::string askText(const std::string& opened) override;
+    std::optional<std::string> askText(const std::string& opened) override;
     // The line editor never gives back more than 42 characters.
     void showTooLong() override {}
     void showFullStore() override;
     bool confirmPrune() override;
     void refusePrune() override;
     void showChangesRefused(const std::string& reason) override;
+    void showSaveFailed(const std::string& reason) override;
 
 private:
     Screen& screen_;

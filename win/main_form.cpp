@@ -437,12 +437,12 @@ void TForm1::Timer1Timer() {
 
 // --- the comment dialogue -------------------------------------------------------------
 
-std::string TForm1::askText(const std::string& opened) {
+std::optional<std::string> TForm1::askText(const std::string& opened) {
     QString text = FromCp1250(opened);
     for (;;) {
         if (!Env().dialogs->inputQuery(FromCp1250(Cp1250("Vstup komentáře")),
                                        FromCp1250(Cp1250("Změnit text: ")), text))
-            return opened;
+            return std::nullopt;
         if (auto bytes = ToCp1250(text)) return *bytes;
         // Name the first character the comments file cannot hold, then let the user fix it.
         QString bad;
@@ -475,6 +475,8 @@ void TForm1::refusePrune() {
 }
 
 void TForm1::showChangesRefused(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
+
+void TForm1::showSaveFailed(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
 
 // --- window size and placement ------------------------------------------------------------
 

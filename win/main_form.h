@@ -121,12 +121,13 @@ public:
 private:
     // The comment dialogue of the two comment commands.
     CzechCodePage displayCodePage() const override { return CzechCodePage::Cp1250; }
-    std::string askText(const std::string& opened) override;
+    std::optional<std::string> askText(const std::string& opened) override;
     void showTooLong() override;
     void showFullStore() override;
     bool confirmPrune() override;
     void refusePrune() override;
     void showChangesRefused(const std::string& reason) override;
+    void showSaveFailed(const std::string& reason) override;
 
     void oneDayUp();
     void oneDayDown();

@@ -39,16 +39,17 @@ public:
     }
 
     CzechCodePage displayCodePage() const override { return page_; }
-    std::string askText(const std::string& opened) override {
+    std::optional<std::string> askText(const std::string& opened) override {
         log.push_back("ask");
         opened_.push_back(opened);
         if (answers_.empty()) {
             ADD_FAILURE() << "input box opened once too often";
-            return opened;
+            return std::nullopt;
         }
         Answer a = std::move(answers_.front());
         answers_.pop_front();
-        return a.cancel ? opened : a.text;
+        if (a.cancel) return std::nullopt;
+        return a.text;
     }
     void showTooLong() override {
         log.push_back("tooLong");
@@ -77,6 +78,10 @@ public:
         log.push_back("refused");
         refusals.push_back(reason);
     }
+    void showSaveFailed(const std::string& reason) override {
+        log.push_back("saveFailed");
+        saveFailures.push_back(reason);
+    }
 
     bool scriptUsedUp() const { return answers_.empty() && confirmations_.empty(); }
     const std::vector<std::string>& opened() const { return opened_; }
@@ -86,6 +91,7 @@ public:
     int confirmAsked = 0;
     int pruneRefused = 0;
     std::vector<std::string> refusals;
+    std::vector<std::string> saveFailures;
     std::vector<std::string> log;  // the order of what the user saw
 
 private:
