@@ -186,10 +186,6 @@ void ApplyRules(T n, bool baptismOnThe7th, LiturgicalDay& out) {
 
     const T year = out.date.year;
     out.readingCycle = static_cast<int>(Mod<T>(n > k ? year : year + 2, 3)) + 1;
-    const T liturgicalYear = n >= k + 7 ? year + 1 : year;
-    out.liturgicalYear = static_cast<int>(liturgicalYear);
-    out.sundayCycle = static_cast<int>(Mod<T>(liturgicalYear + 2, 3)) + 1;
-    out.weekdayCycle = 2 - static_cast<int>(Mod<T>(liturgicalYear, 2));
 
     out.sundayNumber = 0;
     if (out.weekday == 7) {
@@ -198,6 +194,16 @@ void ApplyRules(T n, bool baptismOnThe7th, LiturgicalDay& out) {
         if (season == Season::Ordinary && w == 0) w = 34;
         out.sundayNumber = static_cast<int>(w);
     }
+}
+
+// The liturgical year and its cycles, which the programs' rows do not need:
+// kept off their path.
+void SetCycles(LiturgicalDay& d) {
+    const std::int64_t firstAdvent = static_cast<std::int64_t>(d.refs.christTheKingSunday) + 7;
+    const std::int64_t year = d.date.year + (d.dayNumber >= firstAdvent ? 1 : 0);
+    d.liturgicalYear = static_cast<int>(year);
+    d.sundayCycle = static_cast<int>(FloorMod(year + 2, 3)) + 1;
+    d.weekdayCycle = 2 - static_cast<int>(FloorMod(year, 2));
 }
 
 void ComputeDay(DayNumber day, LiturgicalDay& out) {
@@ -323,6 +329,7 @@ YearReferences ComputeYearReferences(std::int16_t year) {
 LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
     LiturgicalDay out{};
     ComputeDay(n, out);
+    SetCycles(out);
     return out;
 }
 
@@ -332,7 +339,12 @@ MovableFeast LiturdenMovableFeast(const LiturgicalDay& day, bool catholicMode) {
 
 namespace {
 
-void FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& ld) {
+// Gives the weekday; with Keep the day's values go to *out as well. The
+// values stay in a local the lookups cannot reach, so that they can live in
+// registers across the lookups' calls.
+template <bool Keep>
+int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out) {
+    LiturgicalDay ld;
     ComputeDay(n, ld);
 
     rec.sundayLabel.clear();
@@ -377,20 +389,23 @@ void FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDa
         // LITURDOS keeps its built-in text where the user has none.
         if (!feast.empty()) rec.fixedFeast.assign(feast);
     }
+    if constexpr (Keep) {
+        SetCycles(ld);
+        *out = ld;
+    }
+    return ld.weekday;
 }
 
 }  // namespace
 
 int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) {
-    LiturgicalDay ld;
-    FillRecord(n, rec, ctx, ld);
-    return ld.weekday;
+    return FillRecord<false>(n, rec, ctx, nullptr);
 }
 
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx) { ComputeDayRecordWeekday(n, rec, ctx); }
 
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day) {
-    FillRecord(n, rec, ctx, day);
+    FillRecord<true>(n, rec, ctx, &day);
 }
 
 }  // namespace kal

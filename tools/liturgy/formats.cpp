@@ -27,15 +27,18 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
 }
 
 void AppendIcsText(std::string& out, std::string_view utf8) {
+    // Written through a pointer into room for the worst case, then cut.
+    const std::size_t start = out.size();
+    out.resize(start + 2 * utf8.size());
+    char* p = out.data() + start;
     for (char c : utf8) {
         switch (c) {
-            case '\\': out += "\\\\"; break;
-            case ';': out += "\\;"; break;
-            case ',': out += "\\,"; break;
-            case '\n': out += "\\n"; break;
-            default: out += c; break;
+            case '\\': case ';': case ',': *p++ = '\\'; *p++ = c; break;
+            case '\n': *p++ = '\\'; *p++ = 'n'; break;
+            default: *p++ = c; break;
         }
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 void AppendFoldedLine(std::string& out, std::string_view line) {

@@ -226,10 +226,7 @@ std::string IcsTimestamp() {
     return buf;
 }
 
-void AppendIcsDay(std::string& out, DayNumber n) {
-    const CivilDate d = DateOfDayNumber(n);
-    AppendIcsDate(out, d.year, d.month, d.day);
-}
+void AppendIcsDay(std::string& out, const CivilDate& d) { AppendIcsDate(out, d.year, d.month, d.day); }
 
 // A property with a TEXT value, escaped and folded.
 void AppendTextProperty(std::string& out, std::string_view name, std::string_view text, std::string& line) {
@@ -278,13 +275,13 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
     out += "BEGIN:VEVENT\r\nUID:";
-    AppendIcsDay(out, ld.dayNumber);
+    AppendIcsDay(out, ld.date);
     out += "@liturgicky-kalendar\r\nDTSTAMP:";
     out += stamp;
     out += "\r\nDTSTART;VALUE=DATE:";
-    AppendIcsDay(out, ld.dayNumber);
+    AppendIcsDay(out, ld.date);
     out += "\r\nDTEND;VALUE=DATE:";
-    AppendIcsDay(out, ld.dayNumber + 1);
+    AppendIcsDay(out, DateOfDayNumber(ld.dayNumber + 1));
     out += "\r\n";
     AppendTextProperty(out, "SUMMARY", s.summary, s.line);
     AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
@@ -298,6 +295,108 @@ constexpr const char* kIcsHeader =
     "CALSCALE:GREGORIAN\r\n"
     "NAME:Liturgický kalendář\r\n"
     "X-WR-CALNAME:Liturgický kalendář\r\n";
+
+// The days to print: one loop per output, each kept small so that the
+// engine's day computation inlines into it.
+struct Days {
+    DayNumber from;
+    std::int64_t count;
+};
+
+void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
+    DayRecord rec;
+    DayRow row;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
+        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
+        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText1, p);
+        *p++ = ' ';
+        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        *p++ = ' ';
+        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText3, p);
+        *p++ = '\n';
+        output.commit(p);
+    }
+}
+
+void PrintDosRows(Output& output, Days days, const DayContext& ctx) {
+    DayRecord rec;
+    dos::DosRowLayout layout;
+    std::string text;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeDayRecord(n, rec, ctx);
+        dos::LayoutDosRow(rec, WeekdayOfDayNumber(n), /*highlighted=*/false, layout);
+        dos::DosRowText(layout, text);
+        char* p = output.reserve(3 * text.size() + 8);
+        p = EncodeDisplayUtf8(CodePage::Cp852, text, p);
+        *p++ = '\n';
+        output.commit(p);
+    }
+}
+
+void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+    output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
+                  "movableFeast,fixedFeast,comment,weekdayCycle\r\n");
+    DayRecord rec;
+    LiturgicalDay ld{};
+    std::string line;
+    std::string scratch;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeDayRecord(n, rec, ctx, ld);
+        line.clear();
+        AppendIsoDate(line, n);
+        line += ',';
+        line += std::to_string(n);
+        line += ',';
+        line += static_cast<char>('0' + ld.weekday);
+        for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
+                                     &rec.seasonCode, &rec.movableFeast, &rec.fixedFeast}) {
+            line += ',';
+            AppendCsvText(line, cp, *f, scratch);
+        }
+        line += ',';
+        AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
+        line += ',';
+        line += kWeekdayCycles[ld.weekdayCycle];
+        line += "\r\n";
+        output.append(line);
+    }
+}
+
+void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+    const bool hideCatholic = ctx.program == Program::Liturden && !ctx.catholicMode;
+    DayRecord rec;
+    LiturgicalDay ld{};
+    std::string line;
+    std::string scratch;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        ComputeDayRecord(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        line.clear();
+        AppendJsonDay(line, ld, rec, cp, hideCatholic, scratch);
+        output.append(line);
+    }
+}
+
+void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly) {
+    const std::string stamp = IcsTimestamp();
+    output.append(kIcsHeader);
+    DayRecord rec;
+    LiturgicalDay ld{};
+    std::string event;
+    IcsScratch scratch;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        ComputeDayRecord(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        if (markedOnly && ld.weekday != 7 && rec.movableFeast.empty() && rec.fixedFeast.empty() &&
+            rec.comment.empty())
+            continue;
+        event.clear();
+        AppendIcsEvent(event, ld, rec, ctx.catholicMode, stamp, scratch);
+        output.append(event);
+    }
+    output.append("END:VCALENDAR\r\n");
+}
 
 int RunUnguarded(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
     std::string error;
@@ -348,78 +447,14 @@ int RunUnguarded(const std::vector<std::string>& args, std::FILE* out, std::FILE
     ctx.catholicMode = catholicMode;
     ctx.lookup = &lookup;
 
-    const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
+    const Days days{o.from, o.days};
     Output output(out);
-    DayRecord rec;
-    DayRow row;
-    LiturgicalDay ld{};
-    dos::DosRowLayout layout;
-    std::string text;
-    std::string line;
-    std::string scratch;
-    IcsScratch icsScratch;
-    const std::string stamp = ics ? IcsTimestamp() : std::string();
-
-    if (ics) output.append(kIcsHeader);
-    if (!ics && o.format == Format::Csv)
-        output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
-                      "movableFeast,fixedFeast,comment,weekdayCycle\r\n");
-
-    for (std::int64_t k = 0; k < o.days; ++k) {
-        const DayNumber n = static_cast<DayNumber>(o.from + k);
-        if (ics) {
-            ComputeDayRecord(n, rec, ctx, ld);
-            if (o.markedOnly && ld.weekday != 7 && rec.movableFeast.empty() && rec.fixedFeast.empty() &&
-                rec.comment.empty())
-                continue;
-            line.clear();
-            AppendIcsEvent(line, ld, rec, catholicMode, stamp, icsScratch);
-            output.append(line);
-        } else if (o.format == Format::Json) {
-            ComputeDayRecord(n, rec, ctx, ld);
-            line.clear();
-            AppendJsonDay(line, ld, rec, cp, win && !catholicMode, scratch);
-            output.append(line);
-        } else if (o.format == Format::Csv) {
-            ComputeDayRecord(n, rec, ctx, ld);
-            line.clear();
-            AppendIsoDate(line, n);
-            line += ',';
-            line += std::to_string(n);
-            line += ',';
-            line += static_cast<char>('0' + ld.weekday);
-            for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
-                                         &rec.seasonCode, &rec.movableFeast, &rec.fixedFeast}) {
-                line += ',';
-                AppendCsvText(line, cp, *f, scratch);
-            }
-            line += ',';
-            AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
-            line += ',';
-            line += kWeekdayCycles[ld.weekdayCycle];
-            line += "\r\n";
-            output.append(line);
-        } else if (win) {
-            ComposeDayRow(n, rec, row, ctx);
-            char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
-            p = EncodeDisplayUtf8(cp, row.rowText1, p);
-            *p++ = ' ';
-            p = EncodeDisplayUtf8(cp, row.rowText2, p);
-            *p++ = ' ';
-            p = EncodeDisplayUtf8(cp, row.rowText3, p);
-            *p++ = '\n';
-            output.commit(p);
-        } else {
-            ComputeDayRecord(n, rec, ctx);
-            dos::LayoutDosRow(rec, WeekdayOfDayNumber(n), /*highlighted=*/false, layout);
-            dos::DosRowText(layout, text);
-            char* p = output.reserve(3 * text.size() + 8);
-            p = EncodeDisplayUtf8(cp, text, p);
-            *p++ = '\n';
-            output.commit(p);
-        }
-    }
-    if (ics) output.append("END:VCALENDAR\r\n");
+    const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
+    if (ics) PrintIcs(output, days, ctx, o.markedOnly);
+    else if (o.format == Format::Json) PrintJson(output, days, ctx, cp);
+    else if (o.format == Format::Csv) PrintCsv(output, days, ctx, cp);
+    else if (win) PrintWinRows(output, days, ctx);
+    else PrintDosRows(output, days, ctx);
     if (!output.finish()) return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
     return 0;
 }
