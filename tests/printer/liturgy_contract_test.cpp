@@ -179,13 +179,14 @@ TEST(LiturgyErrors, FileWithoutReadPermission) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
         EXPECT_NE(r.err.find("zapisy.dat"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("Permission denied"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("chybí oprávnění"), std::string::npos) << r.err;
     }
 }
 
-// Running out of memory while a data file is read ends in a message, not in
-// an abort: a 64 MiB comments file (sparse) under a 48 MiB address space.
-TEST(LiturgyErrors, OutOfMemoryWhileReading) {
+// A huge data file ends in a message, never in an abort: a 64 MiB comments
+// file (sparse) under a 48 MiB address space, where reading it whole would
+// run out of memory.
+TEST(LiturgyErrors, HugeFileUnderAMemoryLimit) {
 #if defined(KAL_SANITIZED)
     GTEST_SKIP() << "the sanitizer runtime reserves more address space than the limit allows";
 #else
