@@ -33,6 +33,9 @@ void DateOfDayNumber(DayNumber n, std::int16_t& day, std::int16_t& month, std::i
 CivilDate DateOfDayNumber(DayNumber n);
 int WeekdayOfDayNumber(DayNumber n);
 
+// The Sunday on or before d; d itself when it is a Sunday.
+DayNumber SundayOnOrBefore(DayNumber d);
+
 // " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43.
 std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year);
 std::string DateTextOfDayNumber(DayNumber n);
@@ -40,6 +43,11 @@ std::string DateTextOfDayNumber(DayNumber n);
 std::string WeekdayText(DayNumber n);
 // Index 1..7; entry 0 is unused.
 extern const char* const WeekdayNames[8];
+
+// The same texts written over out: a day list rewrites its texts for every
+// day, and keeping the strings' storage keeps that cheap.
+void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year);
+void AssignWeekdayText(std::string& out, int weekday);  // weekday 1..7
 
 // Today's local date, read once at start and kept for the whole run.
 extern std::int16_t todayDay;
