@@ -124,6 +124,7 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
     terminal_ = s;
     set_term(s);
     if (!HasString("cup")) {
+        reset_shell_mode();  // curses set the terminal up already; nothing was drawn
         delscreen(s);
         terminal_ = nullptr;
         if (masked_) sigprocmask(SIG_SETMASK, &startMask_, nullptr);

@@ -65,8 +65,9 @@ public:
     void pause(int milliseconds) override;
     int random(int n) override;
 
-    // How long a lone Esc waits for the rest of a sequence.
-    static constexpr int kEscapeMilliseconds = 100;
+    // How long a lone Esc waits for the rest of a sequence; a key typed
+    // within it after Esc makes an Alt key.
+    static constexpr int kEscapeMilliseconds = 50;
 
 private:
     struct Key {
