@@ -87,7 +87,6 @@ TForm1::TForm1() {
         middle->AutoSize = true;
         middle->SetFont(TFont{"Courier New CE", -13, false, kBlack});
         middle->SetBounds(160, 32 + 16 * r, 56, 16);
-        middle->SetCaption("Label" + std::to_string(110 + r));
         rowLabelsMiddle[r] = middle;
     }
     for (int r = 0; r < 15; ++r) {
@@ -104,11 +103,6 @@ TForm1::TForm1() {
             l->OnClick = [this, l] { Label10Click(l); };
             l->OnDblClick = [this, l] { Label10DblClick(l); };
         }
-    for (int r = 0; r < 15; ++r) {
-        rowLabelsLeft[r]->SetCaption("Label" + std::to_string(10 + r));
-        rowLabelsRight[r]->SetCaption("Label" + std::to_string(210 + r));
-    }
-
     Panel1 = new TPanel(this);
     Panel1->Align = TAlign::Top;
     Panel1->SetBounds(0, 0, 532, 25);
@@ -196,16 +190,17 @@ TForm1::TForm1() {
         ulovelikostapolohu1Click();
     };
 
+    // The repeat timer runs only while an arrow key is held (FormKeyDown starts it).
     Timer1 = new TTimer(this);
     Timer1->SetInterval(5);
     Timer1->OnTimer = [this] { Timer1Timer(); };
-    Timer1->SetEnabled(true);
 
     programDir = Env().programDir;
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
     OnActivate = [this] { FormActivate(); };
     OnKeyDown = [this](int& key) { FormKeyDown(key); };
+    OnMouseWheel = [this](bool up, QPoint at) { FormMouseWheel(up, at); };
 }
 
 TForm1::~TForm1() {
@@ -228,6 +223,9 @@ void TForm1::FormDestroy() { commentTexts.clear(); }
 std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveDataFile(programDir, name); }
 
 void TForm1::FormActivate() {
+    // A key held when a dialog took over: the first tick back here decides,
+    // as it would had the timer run on.
+    if (repeatActive) startArrowRepeat();
     if (!firstActivation || activating_) return;
     // Message boxes shown on the way reactivate the window; this runs once.
     activating_ = true;
@@ -238,34 +236,43 @@ void TForm1::FormActivate() {
         noteLabels[r] = rowLabelsRight[r];
         dateLabels[r]->Tag = liturgyLabels[r]->Tag = noteLabels[r]->Tag = r;
     }
-    // A file that cannot be read is reported and the calendar shown all the same;
-    // a comments file that failed makes the store refuse changes for this run.
-    Invoke([this] {
+    // A file that cannot be read is reported once the calendar is on the
+    // screen, so no message ever stands over an empty window; a comments file
+    // that failed makes the store refuse changes for this run.
+    std::vector<QString> problems;
+    auto attempt = [&problems](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const std::exception& e) {
+            problems.push_back(FromUtf8(e.what()));
+        }
+    };
+    attempt([this] {
         comments.setFile(dataFile("zapisy.dat"));
         comments.loadComments();
     });
     bool tooMany = false;
-    Invoke([this, &tooMany] {
+    attempt([this, &tooMany] {
         tooMany = feasts.loadFeasts(dataFile("liturden.sva"), catholicMode) == FeastList::LoadResult::TooMany;
     });
-    if (tooMany) {
-        Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
-        firstActivation = false;
-        activating_ = false;
-        Close();
-        return;
-    }
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
     syncCommentTexts();
     firstDay = TodayDayNumber();
     refillDayList();
     firstActivation = false;
-    loadWindowPlacement();
+    if (tooMany) {
+        Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
+        activating_ = false;
+        Close();
+        return;
+    }
+    attempt([this] { loadWindowPlacement(); });
     if (!catholicMode) {
         Label5->SetCaption(Cp1250("pohyblivé svátky"));
         Label6->SetVisible(false);
         Shape5->SetVisible(false);
     }
+    for (const QString& text : problems) Env().dialogs->showMessage(text);
     activating_ = false;
 }
 
@@ -415,11 +422,34 @@ void TForm1::FormKeyDown(int& key) {
             Button1Click();
         else
             SpeedButton8Click();
-    }
+    } else if (key == VK_UP || key == VK_DOWN)
+        startArrowRepeat();  // the move itself comes with the timer's tick
+}
+
+void TForm1::startArrowRepeat() {
+    if (Timer1->Enabled()) return;  // a key's own auto-repeat must not shorten the pause
+    Timer1->SetInterval(5);
+    Timer1->SetEnabled(true);
+}
+
+void TForm1::FormMouseWheel(bool up, QPoint at) {
+    // The day list is everything below the command bar, except a shown legend.
+    if (at.y() < Panel1->Top() + Panel1->Height()) return;
+    if (Panel3->Visible() && QRect(Panel3->Left(), Panel3->Top(), Panel3->Width(), Panel3->Height()).contains(at))
+        return;
+    if (up)
+        oneDayUp();
+    else
+        oneDayDown();
 }
 
 void TForm1::Timer1Timer() {
-    if (!isActiveWindow()) return;
+    // While a dialog, another program or the open menu has the keys nothing
+    // moves, and the timer sleeps until an arrow key comes back here.
+    if (!isActiveWindow() || QApplication::activePopupWidget()) {
+        Timer1->SetEnabled(false);
+        return;
+    }
     Timer1->SetInterval(5);
     const KeyState& keys = *Env().keys;
     if (keys.isKeyDown(VK_UP)) {
@@ -432,7 +462,10 @@ void TForm1::Timer1Timer() {
         repeatActive = true;
     } else {
         repeatActive = false;
+        Timer1->SetEnabled(false);
+        return;
     }
+    if (!Timer1->Enabled()) Timer1->SetEnabled(true);
 }
 
 // --- the comment dialogue -------------------------------------------------------------

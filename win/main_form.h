@@ -43,6 +43,7 @@ public:
     void Button1Click();
     void Button1KeyDown(int& key);
     void Timer1Timer();
+    void FormMouseWheel(bool up, QPoint at);
     void malink1Click();
     void mal1Click();
     void velk1Click();
@@ -131,6 +132,7 @@ private:
 
     void oneDayUp();
     void oneDayDown();
+    void startArrowRepeat();
     void syncCommentTexts();
     std::filesystem::path dataFile(const char* name) const;
 
