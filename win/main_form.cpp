@@ -476,6 +476,14 @@ std::optional<std::string> TForm1::askText(const std::string& opened) {
         if (!Env().dialogs->inputQuery(FromCp1250(Cp1250("Vstup komentáře")),
                                        FromCp1250(Cp1250("Změnit text: ")), text))
             return std::nullopt;
+        // CR and LF end a line of the comments file and 1A ends the file: a
+        // pasted line break would break it. Other control bytes are harmless.
+        if (text.contains(QChar(0x0D)) || text.contains(QChar(0x0A)) || text.contains(QChar(0x1A))) {
+            Env().dialogs->showMessage(
+                QStringLiteral("Komentář musí být na jednom řádku: konec řádku (CR, LF) ani znak 1A "
+                               "do něj uložit nelze.\nOdstraňte je prosím."));
+            continue;
+        }
         if (auto bytes = ToCp1250(text)) return *bytes;
         // Name the first character the comments file cannot hold, then let the user fix it.
         QString bad;
@@ -509,7 +517,11 @@ void TForm1::refusePrune() {
 
 void TForm1::showChangesRefused(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
 
-void TForm1::showSaveFailed(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
+void TForm1::showSaveFailed(const std::string& reason) {
+    // The input box opens again next, with the text.
+    Env().dialogs->showMessage(QStringLiteral("Komentář nebyl uložen.\n") + FromUtf8(reason) +
+                               QStringLiteral("\nText zůstává v okně: OK uložení zkusí znovu, Storno ho vzdá."));
+}
 
 // --- window size and placement ------------------------------------------------------------
 
@@ -575,11 +587,11 @@ void TForm1::exportDayList() {
     std::string content;
     for (int r = 0; r < rowCount; ++r) {
         if (!dateLabels[r]) break;
-        content += dateLabels[r]->Caption();
-        content += ' ';
-        content += liturgyLabels[r]->Caption();
-        content += ' ';
-        content += noteLabels[r]->Caption();
+        // UTF-8, as the desktop's editors read a text file; nothing reads it back.
+        const QString line = FromCp1250(dateLabels[r]->Caption()) + QLatin1Char(' ') +
+                             FromCp1250(liturgyLabels[r]->Caption()) + QLatin1Char(' ') +
+                             FromCp1250(noteLabels[r]->Caption());
+        content += line.toStdString();
         content += "\r\n";
     }
     WriteFileAtomically(file, content);

@@ -133,7 +133,7 @@ KAL_WIN_SUITE(SettingsTest);
 class ExportTest : public QObject {
     Q_OBJECT
 private slots:
-    void fifteenLinesAsShown() {
+    void fifteenLinesAsShownInUtf8() {
         Harness h(5, 1, 1997);
         WriteBytes(h.file("zapisy.dat"), "1\r\n" + std::to_string(h.day(6, 1, 1997)) + "\r\n\x9f" "aj\r\n");
         WriteBytes(h.file("liturden.sva"), "  6  1Tři králové\r\n");  // UTF-8 feast file
@@ -151,12 +151,13 @@ private slots:
             at = end + 2;
         }
         QCOMPARE(lines.size(), std::size_t(15));
-        QCOMPARE(lines[0], Cp("NEDĚLE   5. 1.1997 2 B  2.VAN "));
-        QVERIFY(lines[1].rfind(Cp("pondělí  6. 1.1997 "), 0) == 0);
-        QCOMPARE(lines[1], Cp("pondělí  6. 1.1997 2      VAN Tři králové | čaj"));
-        QCOMPARE(lines[7], Cp("NEDĚLE  12. 1.1997 Křtu Páně  "));
-        QCOMPARE(lines[8], Cp("pondělí 13. 1.1997 1      MEZ "));
-        QCOMPARE(lines[14], Cp("NEDĚLE  19. 1.1997 2 B  2.MEZ "));
+        // The rows as shown, in UTF-8 (the comment's č came from code page 852).
+        QCOMPARE(lines[0], std::string("NEDĚLE   5. 1.1997 2 B  2.VAN "));
+        QCOMPARE(lines[1], std::string("pondělí  6. 1.1997 2      VAN Tři králové | čaj"));
+        QCOMPARE(lines[7], std::string("NEDĚLE  12. 1.1997 Křtu Páně  "));
+        QCOMPARE(lines[8], std::string("pondělí 13. 1.1997 1      MEZ "));
+        QCOMPARE(lines[14], std::string("NEDĚLE  19. 1.1997 2 B  2.MEZ "));
+        QVERIFY(QString::fromUtf8(out.data(), qsizetype(out.size())).toUtf8() == QByteArray::fromStdString(out));
         QCOMPARE(h.opener.opened, (std::vector<std::filesystem::path>{h.file("liturden.txt")}));
         // A second export overwrites.
         h.form->SpeedButton7Click();
@@ -166,7 +167,7 @@ private slots:
         std::size_t lineEnds = 0;
         for (std::size_t i = again.find("\r\n"); i != std::string::npos; i = again.find("\r\n", i + 2)) ++lineEnds;
         QCOMPARE(lineEnds, std::size_t(15));
-        QVERIFY(again.rfind(Cp("NEDĚLE  19. 1.1997"), 0) == 0);
+        QVERIFY(again.rfind("NEDĚLE  19. 1.1997", 0) == 0);
         QCOMPARE(h.opener.opened.size(), std::size_t(2));
     }
 };
