@@ -375,6 +375,11 @@ void TForm1::runCommentCommand(Command command) {
 }
 
 void TForm1::SpeedButton5Click() {
+    editing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{editing_};
     runCommentCommand([this] { editComment(comments, selectedDay(), *this); });
 }
 
@@ -518,6 +523,10 @@ void TForm1::refusePrune() {
 void TForm1::showChangesRefused(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
 
 void TForm1::showSaveFailed(const std::string& reason) {
+    if (!editing_) {
+        Env().dialogs->showMessage(QStringLiteral("Komentáře nebyly smazány.\n") + FromUtf8(reason));
+        return;
+    }
     // The input box opens again next, with the text.
     Env().dialogs->showMessage(QStringLiteral("Komentář nebyl uložen.\n") + FromUtf8(reason) +
                                QStringLiteral("\nText zůstává v okně: OK uložení zkusí znovu, Storno ho vzdá."));

@@ -140,6 +140,7 @@ private:
     DayRow row_;
     std::unique_ptr<StoreLookup> lookup_;
     bool activating_ = false;
+    bool editing_ = false;  // which command a failed save belongs to
 };
 
 extern TForm1* Form1;

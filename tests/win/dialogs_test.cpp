@@ -228,6 +228,19 @@ private slots:
         QCOMPARE(h.rowNote(0), std::string("again"));
         QCOMPARE(h.form->comments.commentFor(h.day(5, 3, 1997)), std::string_view("again"));
         QVERIFY(File(h).find("\r\nagain\r\n") != std::string::npos);
+        // A prune that cannot be saved says so; it has no text to offer again.
+        const std::string saved = File(h);
+        h.dialogs.messages.clear();
+        h.dialogs.inputsOpened.clear();
+        h.form->firstDay = h.day(5, 3, 1997) - 10;
+        h.dialogs.warningAnswers = {true};
+        limitWrites(true);
+        h.form->SpeedButton2Click();
+        limitWrites(false);
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("smazány")));
+        QVERIFY(h.dialogs.inputsOpened.empty());
+        QCOMPARE(File(h), saved);
         std::signal(SIGXFSZ, SIG_DFL);
     }
 
