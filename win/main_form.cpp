@@ -1,6 +1,7 @@
 #include "win/main_form.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
 #include <cstdint>
 
@@ -563,29 +564,42 @@ void TForm1::saveWindowPlacement() {
 
 void TForm1::loadWindowPlacement() {
     std::string bytes;
-    try {
-        if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
-    } catch (const DataFileError&) {
-        return;
-    }
+    // A file that cannot be read at all (a directory, a FIFO, a device) is
+    // reported by the caller; only its content is read silently.
+    if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
     LegacyTextReader in(bytes);
-    auto next = [&in](std::int32_t& value) {
+    auto next = [&in](std::optional<std::int32_t>& value) {
         const auto n = in.readNumber();
         if (n.status == LegacyTextReader::NumberStatus::Invalid) return false;
         in.skipLine();
         value = n.value;
         return true;
     };
-    std::int32_t left = 0, top = 0, width = 0;
-    if (!next(left)) return;
-    MoveOuter(left, OuterTop());
-    if (!next(top)) return;
-    MoveOuter(OuterLeft(), top);
-    if (!next(width)) return;
+    std::optional<std::int32_t> left, top, width;
+    if (next(left) && next(top)) next(width);
+    if (!left) return;
     // A width no window could have would scale the window to nothing or to
-    // far beyond any screen; the file is left unapplied from here on.
-    if (width < 100 || width > 10000) return;
-    ScaleBy(width, OuterWidth());
+    // far beyond any screen; the file's width is then left unapplied.
+    if (width && (*width < 100 || *width > 10000)) width.reset();
+
+    // The saved width is the outer one; only the client area scales, so the
+    // frame is taken off first, or every restart would lose its share.
+    const int frameWidth = OuterWidth() - ClientWidth();
+    const int frameHeight = std::max(frameGeometry().height(), height()) - ClientHeight();
+    const int clientWidth = width ? *width - frameWidth : ClientWidth();
+    const QRect placed(*left, top.value_or(OuterTop()), clientWidth + frameWidth,
+                       MulDiv(ClientHeight(), clientWidth, ClientWidth()) + frameHeight);
+    // A place no screen shows (another monitor's, since unplugged) is ignored:
+    // the window stays centred, in its design size.
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens()) onScreen |= screen->geometry().intersects(placed);
+    if (!onScreen) return;
+
+    MoveOuter(*left, OuterTop());
+    if (!top) return;
+    MoveOuter(OuterLeft(), *top);
+    if (!width) return;
+    ScaleBy(clientWidth, ClientWidth());
     applyRowFontHeight();
 }
 

@@ -8,6 +8,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <limits>
+
 #include "win/single_instance.h"
 #include "win_suites.h"
 #include "win_test_support.h"
@@ -17,6 +19,7 @@ using namespace kal::wintest;
 
 namespace {
 int RowHeight(Harness& h) { return h.form->noteLabels[7]->Font().height; }
+constexpr int kCentred = std::numeric_limits<int>::min();
 }
 
 class ScaleTest : public QObject {
@@ -82,19 +85,28 @@ private slots:
 
     void appliedAtTheNextStart_data() {
         QTest::addColumn<QByteArray>("ini");
-        QTest::addColumn<int>("left");   // -1: not moved
+        QTest::addColumn<int>("left");   // kCentred: not moved
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("width");  // 0: design size, font rule not applied
         QTest::newRow("good") << QByteArray("120\r\n80\r\n640\r\n") << 120 << 80 << 640;
-        QTest::newRow("extra text") << QByteArray("  120 px\r\n80;\r\n640 wide\r\n") << 120 << -1 << 0;
+        QTest::newRow("extra text") << QByteArray("  120 px\r\n80;\r\n640 wide\r\n") << 120 << kCentred << 0;
         QTest::newRow("extra words") << QByteArray("120 left\r\n80 top\r\n640 width\r\n") << 120 << 80 << 640;
-        QTest::newRow("upper-case name") << QByteArray("") << -1 << -1 << 0;
-        QTest::newRow("first line not a number") << QByteArray("abc\r\n80\r\n640\r\n") << -1 << -1 << 0;
+        QTest::newRow("upper-case name") << QByteArray("") << kCentred << kCentred << 0;
+        QTest::newRow("first line not a number") << QByteArray("abc\r\n80\r\n640\r\n") << kCentred << kCentred << 0;
         QTest::newRow("width missing") << QByteArray("120\r\n80\r\n") << 120 << 80 << 0;
         QTest::newRow("width zero") << QByteArray("120\r\n80\r\n0\r\n") << 120 << 80 << 0;
         QTest::newRow("width negative") << QByteArray("120\r\n80\r\n-640\r\n") << 120 << 80 << 0;
         QTest::newRow("width absurd") << QByteArray("120\r\n80\r\n99999\r\n") << 120 << 80 << 0;
         QTest::newRow("LF only") << QByteArray("30\n40\n460\n") << 30 << 40 << 460;
+        // No screen shows it: the window stays centred in its design size.
+        QTest::newRow("far right and below") << QByteArray("5000\r\n5000\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("far left") << QByteArray("-5000\r\n10\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("far above") << QByteArray("10\r\n-5000\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("far off, width missing") << QByteArray("5000\r\n") << kCentred << kCentred << 0;
+        // Partly off an edge: applied as saved.
+        QTest::newRow("partly off left and top") << QByteArray("-300\r\n-100\r\n640\r\n") << -300 << -100 << 640;
+        QTest::newRow("partly off the right") << QByteArray("790\r\n10\r\n540\r\n") << 790 << 10 << 540;
+        QTest::newRow("partly off the bottom") << QByteArray("10\r\n790\r\n460\r\n") << 10 << 790 << 460;
     }
     void appliedAtTheNextStart() {
         QFETCH(QByteArray, ini);
@@ -106,6 +118,8 @@ private slots:
         if (upper) ini = "33\r\n44\r\n800\r\n";
         WriteBytes(h.file(upper ? "LITURDEN.INI" : "liturden.ini"), ini.toStdString());
         h.start();
+        if (QByteArray(QTest::currentDataTag()) == "partly off left and top" && h.form->frameGeometry().width() > h.form->width())
+            QSKIP("the offscreen platform pushes a framed window back over the left and top edges");
         if (upper) {
             left = 33;
             top = 44;
@@ -116,8 +130,8 @@ private slots:
         const QSize outer = h.form->frameGeometry().size();
         const QPoint design(desk.x() + (desk.width() - outer.width()) / 2,
                             desk.y() + (desk.height() - outer.height()) / 2);
-        QTRY_COMPARE(h.form->OuterLeft(), left < 0 ? design.x() : left);
-        QTRY_COMPARE(h.form->OuterTop(), top < 0 ? design.y() : top);
+        QTRY_COMPARE(h.form->OuterLeft(), left == kCentred ? design.x() : left);
+        QTRY_COMPARE(h.form->OuterTop(), top == kCentred ? design.y() : top);
         if (width) {
             QVERIFY(std::abs(h.form->OuterWidth() - width) <= 2);
             QCOMPARE(RowHeight(h), win::RowFontHeightForWidth(width));
@@ -126,6 +140,45 @@ private slots:
             QCOMPARE(RowHeight(h), -13);
         }
         QVERIFY(h.dialogs.messages.empty());
+    }
+
+    // Saved, restored, saved again: the width never drifts, whatever the frame.
+    void savedWidthComesBackExactly() {
+        const QByteArray framed = qgetenv("KAL_EXPECT_FRAME");
+        for (int width : {460, 461, 499, 500, 533, 536, 540, 589, 590, 639, 640, 769, 770, 799, 800, 801, 1000}) {
+            const std::string ini = "100\r\n50\r\n" + std::to_string(width) + "\r\n";
+            for (int restart = 0; restart < 3; ++restart) {
+                Harness h;
+                WriteBytes(h.file("liturden.ini"), ini);
+                h.start();
+                if (!framed.isEmpty())  // the run knows which kind of window system it has
+                    QCOMPARE(h.form->frameGeometry().width() > h.form->width(), framed == "1");
+                QCOMPARE(h.form->OuterWidth(), width);
+                QCOMPARE(RowHeight(h), win::RowFontHeightForWidth(width));
+                QCOMPARE(h.form->Panel1->Width(), h.form->ClientWidth());
+                h.form->saveWindowPlacement();
+                QCOMPARE(ReadBytes(h.file("liturden.ini")), ini);
+            }
+        }
+    }
+
+    void menuSizeSurvivesRestarts() {
+        std::string ini;
+        {
+            Harness h;
+            h.start();
+            h.form->veliknsk1Click();
+            h.form->saveWindowPlacement();
+            ini = ReadBytes(h.file("liturden.ini"));
+        }
+        for (int restart = 0; restart < 3; ++restart) {
+            Harness h;
+            WriteBytes(h.file("liturden.ini"), ini);
+            h.start();
+            QCOMPARE(RowHeight(h), -18);
+            h.form->saveWindowPlacement();
+            QCOMPARE(ReadBytes(h.file("liturden.ini")), ini);
+        }
     }
 };
 KAL_WIN_SUITE(SettingsTest);
