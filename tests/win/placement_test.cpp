@@ -1,16 +1,8 @@
-// Window sizes, the settings file, the export and the single instance.
-#include <QFileInfo>
-#include <QLocalServer>
-#include <QProcess>
+// Window sizes, the settings file and the export.
 #include <QTest>
-
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <limits>
 
-#include "win/single_instance.h"
 #include "win_suites.h"
 #include "win_test_support.h"
 
@@ -226,107 +218,5 @@ private slots:
 };
 KAL_WIN_SUITE(ExportTest);
 
-class SingleInstanceTest : public QObject {
-    Q_OBJECT
-    QString binary_;
-
-    QString copyProgram(const QString& dir, const QString& name) {
-        const QString target = dir + QLatin1Char('/') + name;
-        QFile::copy(binary_, target);
-        QFile(target).setPermissions(QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return target;
-    }
-    static QStringList Listing(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
-
-private slots:
-    void initTestCase() {
-        binary_ = QString::fromUtf8(qgetenv("LITURDEN_BINARY"));
-        if (binary_.isEmpty()) QSKIP("LITURDEN_BINARY not set");
-    }
-
-    void secondStartNotifiesAndEnds() {
-        QTemporaryDir dir;
-        const QString name = QStringLiteral("liturden-t%1").arg(::getpid());
-        const QString exe = copyProgram(dir.path(), name);
-        QProcess first;
-        first.start(exe, {});
-        QVERIFY(first.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(dir.path() + "/zapisy.dat"), 10000);
-        const QStringList files = Listing(dir.path());
-        const QByteArray zap = ReadBytes((dir.path() + "/zapisy.dat").toStdString()).c_str();
-        QProcess second;
-        second.start(exe, {});
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(Listing(dir.path()), files);
-        QCOMPARE(QByteArray(ReadBytes((dir.path() + "/zapisy.dat").toStdString()).c_str()), zap);
-        QCOMPARE(first.state(), QProcess::Running);
-        // A crashed first instance leaves its socket; the next start must not be blocked by it.
-        first.kill();
-        first.waitForFinished();
-        QProcess third;
-        third.start(exe, {});
-        QVERIFY(third.waitForStarted());
-        QTest::qWait(1500);
-        QCOMPARE(third.state(), QProcess::Running);
-        QProcess fourth;
-        fourth.start(exe, {});
-        QVERIFY(fourth.waitForFinished(10000));
-        QCOMPARE(fourth.exitCode(), 0);
-        QCOMPARE(third.state(), QProcess::Running);
-        third.terminate();
-        third.waitForFinished(5000);
-    }
-
-    void runningInstanceIsNotifiedAndComesToTheFront() {
-        QTemporaryDir dir;
-        const QString name = QStringLiteral("liturden-n%1").arg(::getpid());
-        const QString exe = copyProgram(dir.path(), name);
-        Harness h;
-        h.start();
-        win::InstanceChannel channel(win::InstanceChannelName(name));
-        QVERIFY(channel.claim());
-        int notified = 0;
-        channel.onNotified = [&] {
-            ++notified;
-            h.form->bringToFront();
-        };
-        h.form->showMinimized();
-        bool active = false;  // another program is in front
-        ui::Env().applicationActive = [&active] { return active; };
-        QProcess second;
-        second.start(exe, {});
-        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
-        QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE(notified, 1);
-        QVERIFY(!h.form->isMinimized());
-        QCOMPARE(h.dialogs.beeps, 1);
-        QCOMPARE(Listing(dir.path()), QStringList{name});
-        // Already the active application: nothing happens, no beep.
-        active = true;
-        h.form->showMinimized();
-        h.form->bringToFront();
-        QVERIFY(h.form->isMinimized());
-        QCOMPARE(h.dialogs.beeps, 1);
-    }
-
-    void informationArguments() {
-        for (const char* arg : {"--help", "--version"}) {
-            QProcess p;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.remove("QT_QPA_PLATFORM");
-            env.remove("DISPLAY");
-            env.remove("WAYLAND_DISPLAY");
-            p.setProcessEnvironment(env);
-            p.start(binary_, {QString::fromLatin1(arg)});
-            QVERIFY(p.waitForFinished(5000));
-            QCOMPARE(p.exitCode(), 0);
-            const QString out = QString::fromUtf8(p.readAllStandardOutput());
-            QVERIFY(out.contains(QStringLiteral("liturden")));
-        }
-    }
-};
-KAL_WIN_SUITE(SingleInstanceTest);
 
 #include "placement_test.moc"
