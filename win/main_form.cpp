@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QScreen>
 
+#include <chrono>
 #include <cstdint>
 
 #include "data/data_files.h"
@@ -54,6 +55,22 @@ TShape* MakeBar(QWidget* parent, int left, int top, int height) {
 }
 
 }  // namespace
+
+// The settings and the export are written whole, but like every file of the
+// user's only under the file's lock and only over a regular file.
+void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable) {
+    FileLock lock(file, std::chrono::milliseconds(2000));
+    try {
+        if (mustBeReadable && !lock.created()) {
+            std::string old;
+            ReadWholeDescriptor(lock.fd(), file, old);
+        }
+        WriteFileAtomically(file, content);
+    } catch (...) {
+        lock.removeCreated();
+        throw;
+    }
+}
 
 int RowFontHeightForWidth(int w) {
     if (w < 500) return -12;
@@ -559,7 +576,9 @@ void TForm1::ulovelikostapolohu1Click() { saveWindowPlacement(); }
 void TForm1::saveWindowPlacement() {
     const std::string content = std::to_string(OuterLeft()) + "\r\n" + std::to_string(OuterTop()) + "\r\n" +
                                 std::to_string(OuterWidth()) + "\r\n";
-    WriteFileAtomically(dataFile("liturden.ini"), content);
+    // What stands there must read as a settings file could: a file far too
+    // big for one is someone's else and stays.
+    ReplaceFile(dataFile("liturden.ini"), content, true);
 }
 
 void TForm1::loadWindowPlacement() {
@@ -617,7 +636,7 @@ void TForm1::exportDayList() {
         content += line.toStdString();
         content += "\r\n";
     }
-    WriteFileAtomically(file, content);
+    ReplaceFile(file, content, false);
     openInShell(file);
 }
 

@@ -145,6 +145,10 @@ private:
 
 extern TForm1* Form1;
 
+// Replaces a whole file under its lock; only a regular file, and with
+// mustBeReadable only one that reads as a data file (not too big).
+void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable);
+
 // Font height of the row labels for an outer window width.
 int RowFontHeightForWidth(int outerWidth);
 
