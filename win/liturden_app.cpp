@@ -32,8 +32,9 @@ const char kHelp[] =
     "v adresáři programu. Běží nejvýš jedna instance; další spuštění jen\n"
     "přenese běžící okno do popředí.\n"
     "\n"
-    "Ovládání: PgUp/PgDn o 14 dní, šipky po dni, Home dnešek, Enter komentář,\n"
-    "F1 vysvětlivky, Esc minimalizace; pravé tlačítko myši mění velikost okna.\n";
+    "Ovládání: šipky a kolečko myši po dni, PgUp/PgDn na okraj seznamu a odtud\n"
+    "o 14 dní, Home dnešek, Enter komentář, F1 vysvětlivky, Esc minimalizace;\n"
+    "pravé tlačítko myši mění velikost okna.\n";
 
 class FirstPaintWatcher final : public QObject {
 public:
