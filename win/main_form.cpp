@@ -279,6 +279,7 @@ void TForm1::FormActivate() {
     refillDayList();
     firstActivation = false;
     if (tooMany) {
+        for (const QString& text : problems) Env().dialogs->showMessage(text);
         Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
         activating_ = false;
         Close();
@@ -577,7 +578,7 @@ void TForm1::saveWindowPlacement() {
     const std::string content = std::to_string(OuterLeft()) + "\r\n" + std::to_string(OuterTop()) + "\r\n" +
                                 std::to_string(OuterWidth()) + "\r\n";
     // What stands there must read as a settings file could: a file far too
-    // big for one is someone's else and stays.
+    // big for one belongs to someone else and stays.
     ReplaceFile(dataFile("liturden.ini"), content, true);
 }
 
