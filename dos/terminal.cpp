@@ -10,7 +10,7 @@
 #endif
 #include <ncurses.h>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/text_output.h"
 #include "dos/typed_key.h"
 

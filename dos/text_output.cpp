@@ -1,6 +1,6 @@
 #include "dos/text_output.h"
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal::dos {
 

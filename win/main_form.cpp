@@ -9,6 +9,7 @@
 #include "data/data_files.h"
 #include "data/legacy_text.h"
 #include "win/date_dialog.h"
+#include "data/store_lookup.h"
 
 namespace kal::win {
 

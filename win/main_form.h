@@ -11,6 +11,7 @@
 #include "data/feast_list.h"
 #include "engine/day_row.h"
 #include "win/platform.h"
+#include "data/store_lookup.h"
 
 namespace kal::win {
 

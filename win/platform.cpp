@@ -18,7 +18,7 @@
 #include <array>
 #include <cmath>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal::ui {
 

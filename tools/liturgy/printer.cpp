@@ -11,12 +11,13 @@
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/day_row_layout.h"
 #include "engine/day_name.h"
 #include "engine/day_row.h"
 #include "engine/liturgical_day.h"
 #include "tools/liturgy/formats.h"
+#include "data/store_lookup.h"
 
 namespace kal::printer {
 
