@@ -12,10 +12,8 @@
 #include "win/main_form.h"
 #include "win/single_instance.h"
 #include "win/platform.h"
+#include "kal_version.h"
 
-#ifndef LITURDEN_VERSION
-#define LITURDEN_VERSION "1.0.0"
-#endif
 
 namespace kal::win {
 
@@ -60,7 +58,7 @@ int HandleInformationArguments(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("liturden %s\n", LITURDEN_VERSION);
+            std::printf("liturden %s\n", KAL_VERSION);
             return 0;
         }
     }
