@@ -1,5 +1,11 @@
 #include "data/comment_store.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
 #include <stdexcept>
 
 #include "data/data_files.h"
@@ -50,12 +56,17 @@ std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::files
     return entries;
 }
 
+bool FitsCommentLine(std::string_view text) {
+    return text.find('\r') == std::string_view::npos && text.find('\x1A') == std::string_view::npos;
+}
+
 std::string SerializeComments(const std::vector<CommentEntry>& entries) {
     std::string out;
     out.reserve(11 + entries.size() * (11 + maxCommentLength + 2));
     AppendRightAligned9(out, static_cast<std::int64_t>(entries.size()));
     out += "\r\n";
     for (const CommentEntry& e : entries) {
+        if (!FitsCommentLine(e.text)) throw std::invalid_argument("comment text holds CR or 1A");
         AppendRightAligned9(out, e.day);
         out += "\r\n";
         out += e.text;
@@ -64,27 +75,154 @@ std::string SerializeComments(const std::vector<CommentEntry>& entries) {
     return out;
 }
 
+void CommentStore::markLoadFailed(const std::string& why) {
+    entries_.clear();
+    days_.clear();
+    stamp_ = {};
+    state_ = State::LoadFailed;
+    refusalReason_ = "Komentáře nelze měnit, protože se nepodařilo načíst jejich soubor. " + why;
+}
+
+// "  0" in a new file, made only where no file is: two programs starting at
+// once must not empty each other's file. False when another program made it.
+bool CommentStore::createFile() {
+    const std::filesystem::path target = ResolveWriteTarget(file_);
+    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return false;
+        state_ = State::CreateFailed;
+        refusalReason_ = "Komentáře nelze ukládat: soubor „" + file_.string() + "“ nelze vytvořit (" +
+                         SystemReasonCzech(errno) + ").";
+        return true;
+    }
+    static constexpr char kEmpty[] = "  0\r\n";
+    const bool ok = ::write(fd, kEmpty, sizeof kEmpty - 1) == static_cast<ssize_t>(sizeof kEmpty - 1) &&
+                    ::fsync(fd) == 0;
+    const int err = errno;
+    struct stat st {};
+    const bool stamped = ::fstat(fd, &st) == 0;
+    ::close(fd);
+    if (!ok) {
+        ::unlink(target.c_str());
+        state_ = State::CreateFailed;
+        refusalReason_ = "Komentáře nelze ukládat: soubor „" + file_.string() + "“ nelze vytvořit (" +
+                         SystemReasonCzech(err) + ").";
+        return true;
+    }
+    // Stamped from the path so that it matches what a later stat sees.
+    std::string bytes;
+    FileStamp made;
+    if (stamped && ReadWholeFile(file_, bytes, &made)) stamp_ = made;
+    state_ = State::Loaded;
+    return true;
+}
+
 void CommentStore::loadComments(bool createIfMissing) {
     entries_.clear();
     days_.clear();
-    std::string bytes;
+    stamp_ = {};
+    refusalReason_.clear();
     try {
-        if (!ReadWholeFile(file_, bytes)) {
-            if (createIfMissing) WriteFileAtomically(file_, "  0\r\n");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::string bytes;
+            FileStamp stamp;
+            if (!ReadWholeFile(file_, bytes, &stamp)) {
+                if (!createIfMissing) {
+                    state_ = State::Loaded;
+                    return;
+                }
+                if (createFile()) return;
+                continue;  // another program made it meanwhile: read that
+            }
+            entries_ = ParseComments(bytes, file_);
+            syncDays();
+            stamp_ = stamp;
             state_ = State::Loaded;
             return;
         }
+        throw DataFileError(file_, 0, "soubor se při načítání stále mění");
+    } catch (const DataFileError& e) {
+        markLoadFailed(e.what());
+        throw;
+    } catch (const std::bad_alloc&) {
+        const DataFileError e(file_, 0, "nelze načíst (nedostatek paměti)");
+        markLoadFailed(e.what());
+        throw e;
+    } catch (const std::exception& ex) {
+        const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
+        markLoadFailed(e.what());
+        throw e;
+    }
+}
+
+void CommentStore::refresh() {
+    if (state_ != State::Loaded) return;
+    struct stat st {};
+    // A file that vanished meanwhile: what we hold is the best copy left.
+    if (::stat(file_.c_str(), &st) != 0) return;
+    try {
+        std::string bytes;
+        FileStamp stamp;
+        if (!ReadWholeFile(file_, bytes, &stamp) || stamp == stamp_) return;
         entries_ = ParseComments(bytes, file_);
         syncDays();
-        state_ = State::Loaded;
+        stamp_ = stamp;
     } catch (const DataFileError& e) {
-        entries_.clear();
-        days_.clear();
-        state_ = State::LoadFailed;
-        refusalReason_ = std::string("Komentáře nelze měnit, protože se nepodařilo načíst jejich soubor. ") +
-                         e.what();
+        markLoadFailed(e.what());
+        throw;
+    } catch (const std::exception& ex) {
+        const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
+        markLoadFailed(e.what());
+        throw e;
+    }
+}
+
+std::string CommentStore::serializeForFile() const {
+    for (const CommentEntry& e : entries_)
+        if (!FitsCommentLine(e.text))
+            throw DataFileError(file_, 0,
+                                "komentář obsahuje znak CR nebo 1A, který by soubor poškodil; "
+                                "nic nebylo uloženo");
+    return SerializeComments(entries_);
+}
+
+bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
+    requireChangesAllowed();
+    FileLock lock(file_, lockWait_);
+    // A file made just now by the lock held nothing: what we hold is kept.
+    if (!lock.created() && lock.stamp() != stamp_) {
+        try {
+            std::string bytes;
+            ReadWholeDescriptor(lock.fd(), file_, bytes);
+            std::vector<CommentEntry> fresh = ParseComments(bytes, file_);
+            entries_ = std::move(fresh);
+            syncDays();
+            stamp_ = lock.stamp();
+        } catch (const DataFileError& e) {
+            markLoadFailed(e.what());
+            throw;
+        } catch (const std::exception& ex) {
+            const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
+            markLoadFailed(e.what());
+            throw e;
+        }
+    }
+    std::vector<CommentEntry> before = entries_;
+    try {
+        if (!change(*this)) {
+            lock.removeCreated();
+            return false;
+        }
+        FileStamp written;
+        WriteFileAtomically(file_, serializeForFile(), &written);
+        stamp_ = written;
+    } catch (...) {
+        entries_ = std::move(before);
+        syncDays();
+        lock.removeCreated();
         throw;
     }
+    return true;
 }
 
 void CommentStore::syncDays() {
@@ -134,25 +272,12 @@ void CommentStore::removeCommentsBefore(DayNumber day) {
     syncDays();
 }
 
-void CommentStore::saveComments() const {
+void CommentStore::saveComments() {
     requireChangesAllowed();
-    WriteFileAtomically(file_, SerializeComments(entries_));
-}
-
-void CommentStore::refresh() {}
-
-bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
-    requireChangesAllowed();
-    const std::vector<CommentEntry> before = entries_;
-    if (!change(*this)) return false;
-    try {
-        saveComments();
-    } catch (...) {
-        entries_ = before;
-        syncDays();
-        throw;
-    }
-    return true;
+    FileLock lock(file_, lockWait_);
+    FileStamp written;
+    WriteFileAtomically(file_, serializeForFile(), &written);
+    stamp_ = written;
 }
 
 void CommentStore::assignEntries(std::vector<CommentEntry> entries) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/data_files.h"
 #include "engine/day_number.h"
 
 namespace kal {
@@ -25,21 +26,15 @@ struct CommentEntry {
 // The entries of a comments file. Throws DataFileError (named after `file`)
 // on a number that cannot be read and on a count outside 0..400.
 std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::filesystem::path& file);
+// Throws std::invalid_argument for a text the file cannot hold (CR ends its
+// line, 1A the whole file).
 std::string SerializeComments(const std::vector<CommentEntry>& entries);
+// Whether a text can stand on a line of the file.
+bool FitsCommentLine(std::string_view text);
 
 // Another program held the comments file's lock for longer than the store
 // waits. Nothing was written; the change can be tried again.
-class CommentsBusy : public std::runtime_error {
-public:
-    explicit CommentsBusy(const std::string& message) : std::runtime_error(message) {}
-};
-
-// What a file looked like when this program last read or wrote it.
-struct FileStamp {
-    std::uint64_t device = 0, inode = 0;
-    std::int64_t size = -1, modifiedNs = 0, changedNs = 0;
-    friend bool operator==(const FileStamp&, const FileStamp&) = default;
-};
+using CommentsBusy = FileBusyError;
 
 class CommentStore {
 public:
@@ -99,15 +94,20 @@ public:
     void removeComment(int position);
     void removeCommentsBefore(DayNumber day);
 
-    // Rewrites the whole file atomically. Throws DataFileError on failure
-    // (the old file stays whole) and std::logic_error when changes are refused.
-    void saveComments() const;
+    // Rewrites the whole file from the store, atomically and under the lock
+    // (no re-read: update is how the programs change the file). Throws
+    // DataFileError on failure (the old file stays whole) and
+    // std::logic_error when changes are refused.
+    void saveComments();
 
     // For tests and tools: replace the entries without touching a file.
     void assignEntries(std::vector<CommentEntry> entries);
 
 private:
     void requireChangesAllowed() const;
+    void markLoadFailed(const std::string& why);
+    std::string serializeForFile() const;
+    bool createFile();
     void syncDays();
 
     std::filesystem::path file_ = "zapisy.dat";

@@ -1,12 +1,16 @@
 #include "data/data_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace kal {
@@ -20,12 +24,107 @@ std::string Describe(const std::filesystem::path& file, int line, const std::str
     return out;
 }
 
-std::string SystemReason(int err) { return std::strerror(err); }
+std::int64_t Nanoseconds(const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+FileStamp StampOf(const struct stat& st) {
+    FileStamp s;
+    s.device = static_cast<std::uint64_t>(st.st_dev);
+    s.inode = static_cast<std::uint64_t>(st.st_ino);
+    s.size = static_cast<std::int64_t>(st.st_size);
+    s.modifiedNs = Nanoseconds(st.st_mtim);
+    return s;
+}
+
+// Why a file of this type is not read or replaced; empty for a regular file.
+std::string NotRegular(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "je to adresář, ne soubor";
+    if (S_ISFIFO(mode)) return "je to roura (FIFO), ne obyčejný soubor";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "je to zařízení, ne obyčejný soubor";
+    if (S_ISSOCK(mode)) return "je to soket, ne obyčejný soubor";
+    return "není obyčejný soubor";
+}
+
+std::string TooLarge(std::int64_t size, std::size_t maxBytes) {
+    std::string limit = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
+                                                        : std::to_string(maxBytes) + " bajtů";
+    std::string out = "je příliš velký";
+    if (size >= 0) out += " (" + std::to_string(size) + " bajtů)";
+    return out + "; největší dovolená velikost je " + limit + ", soubor nebyl načten";
+}
+
+// A name mkstemp makes from ".<name>.XXXXXX".
+bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
+    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
+    }
+    return true;
+}
+
+// Temporary files of saves that were killed before their rename.
+void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& prefix,
+                            const std::filesystem::path& ours) {
+    const std::string ourName = ours.filename().string();
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == ourName || !IsTemporaryOf(name, prefix)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+void SyncDirectory(const std::filesystem::path& dir) {
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
+    std::filesystem::path dir = file.parent_path();
+    return dir.empty() ? std::filesystem::path(".") : dir;
+}
 
 }  // namespace
 
 DataFileError::DataFileError(std::filesystem::path file, int line, const std::string& message)
     : std::runtime_error(Describe(file, line, message)), file_(std::move(file)), line_(line) {}
+
+FileBusyError::FileBusyError(std::filesystem::path file)
+    : DataFileError(std::move(file), 0,
+                    "soubor právě ukládá jiný program, změna nebyla uložena; zkuste to prosím za chvíli znovu") {}
+
+std::string SystemReasonCzech(int err) {
+    switch (err) {
+        case ENOSPC: return "na disku není volné místo";
+        case EDQUOT: return "je vyčerpána disková kvóta";
+        case EACCES:
+        case EPERM: return "chybí oprávnění";
+        case EROFS: return "systém souborů je jen pro čtení";
+        case ENOENT: return "soubor nebo adresář neexistuje";
+        case ENOTDIR: return "část cesty není adresář";
+        case EISDIR: return "je to adresář";
+        case ELOOP: return "symbolické odkazy tvoří smyčku";
+        case ENAMETOOLONG: return "jméno je příliš dlouhé";
+        case EIO: return "chyba čtení nebo zápisu na disk";
+        case EMFILE:
+        case ENFILE: return "je otevřeno příliš mnoho souborů";
+        case ENOMEM: return "nedostatek paměti";
+        case EFBIG: return "soubor by byl příliš velký";
+        case EBUSY:
+        case ETXTBSY: return "soubor je právě používán";
+        default: return std::strerror(err);
+    }
+}
 
 std::filesystem::path ResolveDataFile(const std::filesystem::path& dir, const std::string& name) {
     std::error_code ec;
@@ -41,53 +140,109 @@ std::filesystem::path ResolveDataFile(const std::filesystem::path& dir, const st
     return lower;
 }
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& content) {
+void ReadWholeDescriptor(int fd, const std::filesystem::path& file, std::string& content, std::size_t maxBytes) {
     content.clear();
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        throw DataFileError(file, 0, "chyba při čtení (" + SystemReasonCzech(errno) + ")");
+    if (const std::string why = NotRegular(st.st_mode); !why.empty()) throw DataFileError(file, 0, why);
+    if (st.st_size > static_cast<off_t>(maxBytes)) throw DataFileError(file, 0, TooLarge(st.st_size, maxBytes));
+    try {
+        content.reserve(static_cast<std::size_t>(st.st_size));
+        // The size can still grow while we read: never take more than the limit.
+        char buf[65536];
+        off_t offset = 0;
+        for (;;) {
+            const ssize_t got = ::pread(fd, buf, sizeof buf, offset);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                throw DataFileError(file, 0, "chyba při čtení (" + SystemReasonCzech(errno) + ")");
+            }
+            if (got == 0) break;
+            if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
+                content.clear();
+                throw DataFileError(file, 0, TooLarge(-1, maxBytes));
+            }
+            content.append(buf, static_cast<std::size_t>(got));
+            offset += got;
+        }
+    } catch (const std::bad_alloc&) {
+        content.clear();
+        content.shrink_to_fit();
+        throw DataFileError(file, 0, "nelze načíst (nedostatek paměti)");
+    }
+}
+
+bool ReadWholeFile(const std::filesystem::path& file, std::string& content, FileStamp* stamp,
+                   std::size_t maxBytes) {
+    content.clear();
+    // Without O_NONBLOCK a FIFO would hang the open until a writer came.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return false;
-        throw DataFileError(file, 0, "nelze otevřít (" + SystemReason(errno) + ")");
+        throw DataFileError(file, 0, "nelze otevřít (" + SystemReasonCzech(errno) + ")");
     }
-    char buf[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buf, sizeof buf);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int err = errno;
-            ::close(fd);
-            throw DataFileError(file, 0, "chyba při čtení (" + SystemReason(err) + ")");
+    try {
+        ReadWholeDescriptor(fd, file, content, maxBytes);
+        if (stamp != nullptr) {
+            struct stat st {};
+            if (::fstat(fd, &st) == 0) *stamp = StampOf(st);
         }
-        if (got == 0) break;
-        content.append(buf, static_cast<std::size_t>(got));
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     ::close(fd);
     return true;
 }
 
-void WriteFileAtomically(const std::filesystem::path& file, std::string_view content) {
-    std::error_code ec;
+std::filesystem::path ResolveWriteTarget(const std::filesystem::path& file) {
     std::filesystem::path target = file;
-    // Keep a user's link in place: write next to the file it points to.
-    if (std::filesystem::is_symlink(file, ec)) {
-        std::filesystem::path resolved = std::filesystem::weakly_canonical(file, ec);
-        if (!ec) target = resolved;
+    for (int depth = 0;; ++depth) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+        if (depth >= 40) throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(ELOOP) + ")");
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= buf.size())
+            throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(n < 0 ? errno : ENAMETOOLONG) + ")");
+        const std::filesystem::path link(std::string(buf.data(), static_cast<std::size_t>(n)));
+        target = link.is_absolute() ? link : target.parent_path() / link;
     }
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".XXXXXX";
-    const std::string pattern = (dir / hidden).string();
+}
+
+void WriteFileAtomically(const std::filesystem::path& file, std::string_view content, FileStamp* written) {
+    // A link stays a link: the file it points to is replaced, or created.
+    const std::filesystem::path target = ResolveWriteTarget(file);
+    const std::filesystem::path dir = DirectoryOf(target);
+
+    struct stat old {};
+    const bool existed = ::lstat(target.c_str(), &old) == 0;
+    auto fail = [&](const std::string& what, int err) {
+        std::string message = what + " (" + SystemReasonCzech(err) + ")";
+        if (existed) message += "; původní soubor zůstal beze změny";
+        throw DataFileError(file, 0, message);
+    };
+    mode_t mode;
+    if (existed) {
+        if (const std::string why = NotRegular(old.st_mode); !why.empty())
+            throw DataFileError(file, 0, why + "; nic nebylo uloženo");
+        // Root could write anyway; a file without any write permission is
+        // the user's own protection all the same.
+        if (::access(target.c_str(), W_OK) != 0 || (::geteuid() == 0 && (old.st_mode & 0222) == 0))
+            throw DataFileError(file, 0, "soubor je chráněn proti zápisu, změna nebyla uložena; původní soubor zůstal beze změny");
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    const std::string prefix = "." + target.filename().string() + ".";
+    const std::string pattern = (dir / (prefix + "XXXXXX")).string();
     std::vector<char> tmpl(pattern.begin(), pattern.end());
     tmpl.push_back('\0');
-
-    auto fail = [&](const char* what, int err) {
-        throw DataFileError(file, 0,
-                            std::string(what) + " (" + SystemReason(err) +
-                                "); původní soubor zůstal beze změny");
-    };
-
-    const int fd = ::mkstemp(tmpl.data());
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) fail("nelze uložit", errno);
     const std::string tmpName(tmpl.data());
     auto abandon = [&](const char* what) {
@@ -96,16 +251,6 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         ::unlink(tmpName.c_str());
         fail(what, err);
     };
-
-    struct stat old {};
-    mode_t mode;
-    if (::stat(target.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
     if (::fchmod(fd, mode) != 0) abandon("nelze uložit");
 
     std::size_t done = 0;
@@ -118,6 +263,13 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) abandon("chyba při zápisu");
+    // Stamped before the rename: once it is done, another program may rename
+    // its own file there before we could look.
+    struct stat st {};
+    if (written != nullptr && ::fstat(fd, &st) == 0) *written = StampOf(st);
+    // Leftovers go while the file is still ours under the caller's lock; after
+    // the rename another program may already be writing its temporary file.
+    RemoveStaleTemporaries(dir, prefix, tmpName);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpName.c_str());
@@ -128,11 +280,70 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         ::unlink(tmpName.c_str());
         fail("nelze přepsat", err);
     }
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    SyncDirectory(dir);
+}
+
+FileLock::FileLock(const std::filesystem::path& file, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        target_ = ResolveWriteTarget(file);
+        created_ = false;
+        fd_ = ::open(target_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd_ < 0 && errno == ENOENT) {
+            fd_ = ::open(target_.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd_ < 0 && errno == EEXIST) continue;  // made by another program just now
+            created_ = fd_ >= 0;
+        }
+        if (fd_ < 0) throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(errno) + ")");
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            const int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(err) + ")");
+        }
+        if (const std::string why = NotRegular(st.st_mode); !why.empty()) {
+            ::close(fd_);
+            fd_ = -1;
+            throw DataFileError(file, 0, why + "; nic nebylo uloženo");
+        }
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                const int err = errno;
+                ::close(fd_);
+                fd_ = -1;
+                throw DataFileError(file, 0, "nelze zamknout (" + SystemReasonCzech(err) + ")");
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::close(fd_);
+                fd_ = -1;
+                throw FileBusyError(file);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // The holder before us may have renamed a new file over the one we
+        // locked: then lock that one.
+        struct stat now {};
+        if (::fstat(fd_, &st) == 0 && ::stat(target_.c_str(), &now) == 0 && now.st_dev == st.st_dev &&
+            now.st_ino == st.st_ino) {
+            stamp_ = StampOf(st);
+            return;
+        }
+        ::close(fd_);
+        fd_ = -1;
     }
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void FileLock::removeCreated() {
+    if (!created_) return;
+    struct stat st {};
+    if (::stat(target_.c_str(), &st) == 0 && st.st_size == 0 && static_cast<std::uint64_t>(st.st_ino) == stamp_.inode)
+        ::unlink(target_.c_str());
+    created_ = false;
 }
 
 std::optional<std::int32_t> ParseInteger(std::string_view text) {

@@ -5,7 +5,7 @@
 #include "data/data_files.h"
 #include "data/last_match.h"
 #include "data/legacy_text.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal {
 
@@ -23,6 +23,8 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
 
     // A Linux editor writes UTF-8: bring it into the program's code page
     // before the byte limits count.
+    // Editors that write UTF-8 may start the file with a byte-order mark.
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::string converted;
     const std::string_view untilEof = bytes.substr(0, bytes.find('\x1A'));
     bool hasHighBytes = false;

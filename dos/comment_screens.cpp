@@ -1,6 +1,6 @@
 #include "dos/comment_screens.h"
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/line_editor.h"
 
 namespace kal::dos {

@@ -14,10 +14,8 @@
 #include "dos/main_loop.h"
 #include "dos/terminal.h"
 #include "dos/text_output.h"
+#include "kal_version.h"
 
-#ifndef KAL_VERSION
-#define KAL_VERSION "0"
-#endif
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "data/data_files.h"
 #include "dos/comment_screens.h"
+#include "dos/day_row_layout.h"
 #include "dos/legend.h"
 #include "dos/line_editor.h"
 #include "dos/mouse_commands.h"

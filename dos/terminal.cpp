@@ -19,7 +19,7 @@
 #include <ncurses.h>
 #include <term.h>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/text_output.h"
 
 namespace kal::dos {

@@ -1,7 +1,7 @@
 #include "dos/text_output.h"
 
-#include "data/czech_codepage.h"
-#include "data/text_encoding.h"
+#include "codepage/czech_codepage.h"
+#include "codepage/text_encoding.h"
 
 namespace kal::dos {
 

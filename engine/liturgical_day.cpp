@@ -82,6 +82,7 @@ void SetDateText(std::string& out, const CivilDate& d) {
     }
 }
 
+// Indexed by MovableFeast, None excluded.
 constexpr const char* kLiturden[] = {
     "K\xF8tu P\xE1n\xEC ",  // B
     "Sv. Rodiny",              // H
@@ -195,7 +196,18 @@ void ApplyRules(T n, bool baptismOnThe7th, LiturgicalDay& out) {
     }
 }
 
+// The liturgical year and its cycles, which the programs' rows do not need:
+// kept off their path.
+void SetCycles(LiturgicalDay& d) {
+    const std::int64_t firstAdvent = static_cast<std::int64_t>(d.refs.christTheKingSunday) + 7;
+    const std::int64_t year = d.date.year + (d.dayNumber >= firstAdvent ? 1 : 0);
+    d.liturgicalYear = static_cast<int>(year);
+    d.sundayCycle = static_cast<int>(FloorMod(year + 2, 3)) + 1;
+    d.weekdayCycle = 2 - static_cast<int>(FloorMod(year, 2));
+}
+
 void ComputeDay(DayNumber day, LiturgicalDay& out) {
+    out.dayNumber = day;
     const std::int64_t n = day;
     if (n >= kFirstExact && n <= kLastExact) {
         CivilDate& dt = out.date;
@@ -219,27 +231,27 @@ void ComputeDay(DayNumber day, LiturgicalDay& out) {
     }
 }
 
-const char* LiturdenFeast(const LiturgicalDay& ld, std::int64_t n, bool catholicMode) {
+MovableFeast LiturdenFeast(const LiturgicalDay& ld, std::int64_t n, bool catholicMode) {
     // Tested in this order, the last match wins.
-    const char* name = nullptr;
-    if (catholicMode && n == ld.refs.baptismSunday) name = kLiturden[0];
-    if (catholicMode && n == ld.refs.holyFamilyDay) name = kLiturden[1];
+    MovableFeast f = MovableFeast::None;
+    if (catholicMode && n == ld.refs.baptismSunday) f = MovableFeast::BaptismOfTheLord;
+    if (catholicMode && n == ld.refs.holyFamilyDay) f = MovableFeast::HolyFamily;
     switch (n - ld.refs.easterDay) {
-        case -46: name = kLiturden[2]; break;
-        case -7: name = kLiturden[3]; break;
-        case -3: name = kLiturden[4]; break;
-        case -2: name = kLiturden[5]; break;
-        case -1: name = kLiturden[6]; break;
-        case 0: name = kLiturden[7]; break;
-        case 39: name = kLiturden[8]; break;
-        case 49: name = kLiturden[9]; break;
-        case 56: if (catholicMode) name = kLiturden[10]; break;
-        case 60: if (catholicMode) name = kLiturden[11]; break;
-        case 68: if (catholicMode) name = kLiturden[12]; break;
+        case -46: f = MovableFeast::AshWednesday; break;
+        case -7: f = MovableFeast::PalmSunday; break;
+        case -3: f = MovableFeast::MaundyThursday; break;
+        case -2: f = MovableFeast::GoodFriday; break;
+        case -1: f = MovableFeast::HolySaturday; break;
+        case 0: f = MovableFeast::Easter; break;
+        case 39: f = MovableFeast::Ascension; break;
+        case 49: f = MovableFeast::Pentecost; break;
+        case 56: if (catholicMode) f = MovableFeast::Trinity; break;
+        case 60: if (catholicMode) f = MovableFeast::CorpusChristi; break;
+        case 68: if (catholicMode) f = MovableFeast::SacredHeart; break;
         default: break;
     }
-    if (catholicMode && n == ld.refs.christTheKingSunday) name = kLiturden[13];
-    return name;
+    if (catholicMode && n == ld.refs.christTheKingSunday) f = MovableFeast::ChristTheKing;
+    return f;
 }
 
 // LITURDOS's built-in feasts. The fixed dates never fall on B, 25 December or
@@ -317,10 +329,21 @@ YearReferences ComputeYearReferences(std::int16_t year) {
 LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
     LiturgicalDay out{};
     ComputeDay(n, out);
+    SetCycles(out);
     return out;
 }
 
-int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) {
+MovableFeast LiturdenMovableFeast(const LiturgicalDay& day, bool catholicMode) {
+    return LiturdenFeast(day, day.dayNumber, catholicMode);
+}
+
+namespace {
+
+// Gives the weekday; with Keep the day's values go to *out as well. The
+// values stay in a local the lookups cannot reach, so that they can live in
+// registers across the lookups' calls.
+template <bool Keep>
+int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out) {
     LiturgicalDay ld;
     ComputeDay(n, ld);
 
@@ -351,7 +374,8 @@ int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) 
     }
 
     if (ctx.program == Program::Liturden) {
-        if (const char* name = LiturdenFeast(ld, n, ctx.catholicMode)) SetText(rec.movableFeast, name, 10);
+        const MovableFeast f = LiturdenFeast(ld, n, ctx.catholicMode);
+        if (f != MovableFeast::None) SetText(rec.movableFeast, kLiturden[static_cast<int>(f) - 1], 10);
     } else {
         const char* movable = nullptr;
         const char* fixed = nullptr;
@@ -365,9 +389,23 @@ int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) 
         // LITURDOS keeps its built-in text where the user has none.
         if (!feast.empty()) rec.fixedFeast.assign(feast);
     }
+    if constexpr (Keep) {
+        SetCycles(ld);
+        *out = ld;
+    }
     return ld.weekday;
 }
 
+}  // namespace
+
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) {
+    return FillRecord<false>(n, rec, ctx, nullptr);
+}
+
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx) { ComputeDayRecordWeekday(n, rec, ctx); }
+
+void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day) {
+    FillRecord<true>(n, rec, ctx, &day);
+}
 
 }  // namespace kal

@@ -55,6 +55,7 @@ const char* SeasonCode(Season s);  // "MEZ", "ADV", "VAN", "POS", "VEL"
 
 // Everything of one day except its texts.
 struct LiturgicalDay {
+    DayNumber dayNumber;
     CivilDate date;
     int weekday;            // 1..7
     YearReferences refs;
@@ -62,15 +63,43 @@ struct LiturgicalDay {
     int seasonRule;         // 1..7, or 0 on K..K+6
     std::int64_t weekSevenths;  // W x 7 after the season rules (W is a whole number on Sundays)
     int psalterWeek;        // 1..4, or 0 for none
-    int readingCycle;       // 1..3 (A, B, C)
+    int readingCycle;       // 1..3 (A, B, C), the label's letter: changes the Monday after K
     int sundayNumber;       // the label's number on Sundays, else 0
+    // The liturgical year begins on the First Sunday of Advent (K + 7) and is
+    // named after the civil year it ends in; both cycles follow it.
+    int liturgicalYear;
+    int sundayCycle;        // 1..3 (A, B, C)
+    int weekdayCycle;       // 1 (I) in odd liturgical years, 2 (II) in even ones
 };
 
 LiturgicalDay ComputeLiturgicalDay(DayNumber n);
+
+// LITURDEN's movable feasts, in the order in which a later one wins.
+enum class MovableFeast {
+    None,
+    BaptismOfTheLord,
+    HolyFamily,
+    AshWednesday,
+    PalmSunday,
+    MaundyThursday,
+    GoodFriday,
+    HolySaturday,
+    Easter,
+    Ascension,
+    Pentecost,
+    Trinity,
+    CorpusChristi,
+    SacredHeart,
+    ChristTheKing,
+};
+// The feast LITURDEN shows on the day; the Catholic-only ones only in catholicMode.
+MovableFeast LiturdenMovableFeast(const LiturgicalDay& day, bool catholicMode);
 
 // Fills rec for day n; the record is overwritten completely.
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx);
 // The same, giving the weekday index (1..7) as well.
 int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx);
+// The same, keeping the day's computed values for a caller that needs more than the texts.
+void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day);
 
 }  // namespace kal

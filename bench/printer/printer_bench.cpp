@@ -62,10 +62,12 @@ int RunOnce(std::vector<std::string> args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void BM_Printer500Years(benchmark::State& state, bool full, const char* style, const char* format) {
+// command: the words after the binary, before the range and the directory.
+void BM_Printer500Years(benchmark::State& state, bool full, std::vector<std::string> command) {
     const DataDir dir(full);
-    const std::vector<std::string> args = {LITURGY_BINARY, "rows", "--from", "1700-01-01", "--days", "182621",
-                                           "--style", style, "--format", format, "--dir", dir.path().string()};
+    std::vector<std::string> args = {LITURGY_BINARY};
+    args.insert(args.end(), command.begin(), command.end());
+    args.insert(args.end(), {"--from", "1700-01-01", "--days", "182621", "--dir", dir.path().string()});
     for (auto _ : state) {
         if (RunOnce(args) != 0) {
             state.SkipWithError("liturgy failed");
@@ -74,10 +76,19 @@ void BM_Printer500Years(benchmark::State& state, bool full, const char* style, c
     }
     state.SetItemsProcessed(state.iterations() * 182621);
 }
-BENCHMARK_CAPTURE(BM_Printer500Years, win_no_files, false, "win", "text")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Printer500Years, win_full_files, true, "win", "text")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Printer500Years, dos_full_files, true, "dos", "text")->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Printer500Years, csv_full_files, true, "win", "csv")->UseRealTime()->Unit(benchmark::kMillisecond);
+using Words = std::vector<std::string>;
+BENCHMARK_CAPTURE(BM_Printer500Years, win_no_files, false, Words{"rows", "--style", "win", "--format", "text"})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, win_full_files, true, Words{"rows", "--style", "win", "--format", "text"})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, dos_full_files, true, Words{"rows", "--style", "dos", "--format", "text"})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, csv_full_files, true, Words{"rows", "--style", "win", "--format", "csv"})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, json_full_files, true, Words{"rows", "--format", "json"})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Printer500Years, ics_full_files, true, Words{"ics"})
+    ->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kal::bench

@@ -9,6 +9,7 @@
 
 #include "data/data_files.h"
 #include "test_files.h"
+#include "data/store_lookup.h"
 
 namespace kal {
 namespace {
@@ -291,15 +292,46 @@ TEST_F(Commands, FullStoreStillEditsAndRemovesExistingDays) {
     EXPECT_EQ(ReadBytes(file).substr(0, 11), "      399\r\n");
 }
 
-TEST_F(Commands, SaveFailureKeepsChangeInMemory) {
+// The store keeps what the file holds; the typed text waits in the box.
+TEST_F(Commands, SaveFailureOffersTheTextAgain) {
     Load(Entries{{100, "a"}});
-    fs::remove(file);
-    fs::create_directory(file);  // the rewrite cannot replace a directory
-    WriteBytes(file / "x", "x");
+    fs::permissions(file, fs::perms(0444));  // write-protected by its user
     ScriptedDialogue ui;
-    ui.type("b");
-    EXPECT_THROW(editComment(store, 200, ui), DataFileError);
-    EXPECT_EQ(store.commentFor(200), "b");
+    ui.type("b").cancel();
+    EXPECT_EQ(editComment(store, 200, ui), CommandOutcome::Unchanged);
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"ask", "saveFailed", "ask"}));
+    EXPECT_EQ(ui.opened(), (std::vector<std::string>{"", "b"}));
+    ASSERT_EQ(ui.saveFailures.size(), 1u);
+    EXPECT_NE(ui.saveFailures[0].find("chráněn proti zápisu"), std::string::npos) << ui.saveFailures[0];
+    EXPECT_EQ(store.commentFor(200), "");
+    EXPECT_TRUE(store.changesAllowed());
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "a"}}));
+
+    // Once the file may be written, the same text in the box saves.
+    ScriptedDialogue retry;
+    fs::permissions(file, fs::perms(0644));
+    retry.type("b");
+    EXPECT_EQ(editComment(store, 200, retry), CommandOutcome::Changed);
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "a"}, {200, "b"}}));
+}
+
+TEST_F(Commands, SaveFailureAfterRetryWithTheSameTextSaves) {
+    Load(Entries{{100, "a"}});
+    fs::permissions(file, fs::perms(0444));
+    // The dialogue lifts the protection when it shows the failure, as a user
+    // fixing the folder before pressing OK again would.
+    struct Fixing : ScriptedDialogue {
+        fs::path file;
+        void showSaveFailed(const std::string& reason) override {
+            ScriptedDialogue::showSaveFailed(reason);
+            fs::permissions(file, fs::perms(0644));
+        }
+    } ui;
+    ui.file = file;
+    ui.type("b").type("b");
+    EXPECT_EQ(editComment(store, 200, ui), CommandOutcome::Changed);
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"ask", "saveFailed", "ask"}));
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "a"}, {200, "b"}}));
 }
 
 constexpr DayNumber kToday = 60000;

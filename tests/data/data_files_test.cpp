@@ -171,14 +171,7 @@ TEST_F(AtomicSave, SymlinkStaysALink) {
     EXPECT_EQ(test::NamesIn(dir / "real"), std::set<std::string>{"comments.dat"});
 }
 
-// Runs `body` in a child process and gives back its exit code.
-int InChild(const std::function<int()>& body) {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(body());
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
-}
+using test::InChild;
 
 // A file size limit stops the write part-way for root as well.
 TEST_F(AtomicSave, WriteFailingPartWayKeepsOldFileWhole) {
@@ -212,30 +205,72 @@ TEST_F(AtomicSave, FailedRenameRemovesTemporaryFile) {
 }
 
 TEST_F(AtomicSave, ReadOnlyDirectoryKeepsOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-    fs::permissions(dir.path(), fs::perms(0500));
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    const int code = test::AsUnprivilegedUser({dir.path(), file}, [&] {
+        if (::chmod(dir.path().c_str(), 0500) != 0) return 2;
+        try {
+            store.saveComments();
+        } catch (const DataFileError& e) {
+            // The reason in Czech, and the old file is still there.
+            const std::string what = e.what();
+            return what.find("chybí oprávnění") != std::string::npos &&
+                           what.find("původní soubor zůstal beze změny") != std::string::npos
+                       ? 0
+                       : 3;
+        }
+        return 1;
+    });
     fs::permissions(dir.path(), fs::perms(0700));
+    EXPECT_EQ(code, 0) << "1: saved anyway, 2: no chmod, 3: message, 9x: no unprivileged user";
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
 }
 
-TEST(CommentFileUnreachable, CreationFailureFailsTheLoad) {
+// Nowhere to create the file: the calendar still shows, changes are refused
+// with the reason, and nothing is made.
+TEST(CommentFileUnreachable, NoFileAndNoWayToCreateOneRefusesChanges) {
     ScratchDir dir;
-    WriteBytes(dir / "plain", "p");
     const fs::path paths[] = {
-        dir / "missing-dir" / "zapisy.dat",  // nowhere to create it
-        dir / "plain" / "zapisy.dat",         // a file where the directory should be
+        dir / "missing-dir" / "zapisy.dat",
         "/proc/kal-no-such-dir/zapisy.dat",
     };
     for (const fs::path& p : paths) {
         CommentStore store(p);
-        EXPECT_THROW(store.loadComments(), DataFileError) << p;
+        EXPECT_NO_THROW(store.loadComments()) << p;
+        EXPECT_EQ(store.state(), CommentStore::State::CreateFailed) << p;
         EXPECT_FALSE(store.changesAllowed()) << p;
+        EXPECT_NE(store.refusalReason().find("nelze vytvořit"), std::string::npos) << store.refusalReason();
+        EXPECT_NE(store.refusalReason().find(p.string()), std::string::npos) << store.refusalReason();
+        EXPECT_THROW(store.appendComment(1, "x"), std::logic_error);
         EXPECT_FALSE(fs::exists(p)) << p;
     }
+    EXPECT_TRUE(test::NamesIn(dir.path()).empty());
+}
+
+TEST(CommentFileUnreachable, ReadOnlyFolderWithoutFileRefusesChanges) {
+    ScratchDir dir;
+    const int code = test::AsUnprivilegedUser({dir.path()}, [&] {
+        if (::chmod(dir.path().c_str(), 0500) != 0) return 2;
+        CommentStore store(dir / "zapisy.dat");
+        try {
+            store.loadComments();
+        } catch (...) {
+            return 3;
+        }
+        if (store.state() != CommentStore::State::CreateFailed) return 4;
+        return store.refusalReason().find("chybí oprávnění") != std::string::npos ? 0 : 5;
+    });
+    fs::permissions(dir.path(), fs::perms(0700));
+    EXPECT_EQ(code, 0) << "3: load threw, 4: state, 5: reason";
+    EXPECT_TRUE(test::NamesIn(dir.path()).empty());
+}
+
+TEST(CommentFileUnreachable, FileWhereTheFolderShouldBeFailsTheLoad) {
+    ScratchDir dir;
+    WriteBytes(dir / "plain", "p");
+    CommentStore store(dir / "plain" / "zapisy.dat");
+    EXPECT_THROW(store.loadComments(), DataFileError);
+    EXPECT_EQ(store.state(), CommentStore::State::LoadFailed);
     EXPECT_EQ(ReadBytes(dir / "plain"), "p");
-    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"plain"});
 }
 
 TEST(CommentFileUnreachable, SaveIntoMissingDirectoryThrows) {

@@ -150,6 +150,15 @@ TEST(FeastLines, Utf8FileWithLfLinesAndSwitch) {
     EXPECT_EQ(r.entries[0].text, "\x8At\xEC" "dr\xFD");
 }
 
+TEST(FeastLines, Utf8ByteOrderMarkDoesNotHideTheFirstFeast) {
+    for (const std::string& rest : {std::string(" 24 12\xC5\xA0t\xC4\x9B" "dr\xC3\xBD\r\n"),
+                                   std::string(" 24 12Stedry\n")}) {
+        const FeastParseResult r = ParseFeasts("\xEF\xBB\xBF" + rest, kLiturden);
+        ASSERT_EQ(r.entries.size(), 1u) << rest;
+        EXPECT_EQ(ListOf(r, kLiturden).feastFor(24, 12).substr(0, 1), rest[6] == 'S' ? "S" : "\x8A") << rest;
+    }
+}
+
 TEST(FeastLines, LineEnds) {
     struct Case {
         const char* name;

@@ -99,3 +99,40 @@ inline FileSnapshot Snapshot(const fs::path& file) {
 }
 
 }  // namespace kal::test
+
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+namespace kal::test {
+
+// Runs `body` in a child process and gives back its exit code (100 + the
+// signal when it was killed).
+inline int InChild(const std::function<int()>& body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+inline constexpr uid_t kNobody = 65534;
+
+// Permissions only mean something to an ordinary user: where the test runs
+// as root (as CI does), `paths` are given to nobody and `body` runs as
+// nobody in a child process; otherwise it runs in a child as it is.
+inline int AsUnprivilegedUser(const std::vector<fs::path>& paths, const std::function<int()>& body) {
+    if (::geteuid() == 0)
+        for (const fs::path& p : paths)
+            if (::lchown(p.c_str(), kNobody, kNobody) != 0) return 90;
+    return InChild([&] {
+        if (::geteuid() == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 91;
+        }
+        return body();
+    });
+}
+
+}  // namespace kal::test

@@ -1,5 +1,5 @@
 // Whole code pages 852 and 1250 against Unicode and UTF-8.
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +125,9 @@ TEST(Utf8ToPlainAscii, DropsCzechDiacritics) {
               "Prilis zlutoucky kun");
     EXPECT_EQ(Utf8ToPlainAscii("PLN\xC3\x81 PAM\xC4\x9A\xC5\xA4 !!!"), "PLNA PAMET !!!");
     EXPECT_EQ(Utf8ToPlainAscii("moc svatku.dat"), "moc svatku.dat");
+    // Our messages' typographic marks stay readable on an ASCII screen.
+    EXPECT_EQ(Utf8ToPlainAscii("Soubor \xE2\x80\x9E" "zapisy.dat\xE2\x80\x9C \xE2\x80\x93 \xE2\x80\x9A" "a\xE2\x80\x98\xE2\x80\xA6"),
+              "Soubor \"zapisy.dat\" - 'a'...");
     // Whatever comes in, only ASCII goes out.
     for (const std::string in : {"\xE2\x82\xAC \xC3\xA4 \xE2\x95\x94", "\xFF\xC3", "\xC0\x80x"}) {
         for (const char c : Utf8ToPlainAscii(in)) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << in;

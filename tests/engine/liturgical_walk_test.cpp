@@ -228,3 +228,49 @@ TEST(LiturgicalWalkTest, EveryDayFrom1700To2199MatchesTheRules) {
 
 }  // namespace
 }  // namespace kal
+
+namespace kal {
+namespace {
+
+// The liturgical year begins on the First Sunday of Advent, the fourth Sunday
+// before Christmas, and is named after the civil year it ends in: weekday
+// readings I in odd such years, II in even ones; Sunday readings A, B, C from
+// the years 1, 2, 0 modulo 3.
+TEST(LiturgicalWalkTest, CyclesFollowTheLiturgicalYearFromTheFirstSundayOfAdvent) {
+    std::string mismatch;
+    long checkedDays = 0;
+    for (int y = 1700; y <= 2199 && mismatch.empty(); ++y) {
+        const std::chrono::year cy{y};
+        const sys_days christmas{cy / December / 25};
+        // The Sunday before Christmas (not Christmas itself) is the fourth of Advent.
+        const sys_days fourthAdvent = SundayOnOrBefore(christmas - days{1});
+        const sys_days firstAdvent = fourthAdvent - weeks{3};
+        for (sys_days d = sys_days{cy / January / 1}; d <= sys_days{cy / December / 31} && mismatch.empty();
+             d += days{1}) {
+            const int liturgicalYear = d >= firstAdvent ? y + 1 : y;
+            const int weekdayCycle = liturgicalYear % 2 == 1 ? 1 : 2;
+            const int sundayCycle = liturgicalYear % 3 == 0 ? 3 : liturgicalYear % 3;
+            const LiturgicalDay ld = ComputeLiturgicalDay(test::ToDayNumber(d));
+            if (ld.liturgicalYear != liturgicalYear || ld.weekdayCycle != weekdayCycle ||
+                ld.sundayCycle != sundayCycle) {
+                const year_month_day ymd{d};
+                std::ostringstream out;
+                out << static_cast<int>(ymd.year()) << '-' << static_cast<unsigned>(ymd.month()) << '-'
+                    << static_cast<unsigned>(ymd.day()) << ": year " << ld.liturgicalYear << " want "
+                    << liturgicalYear << ", weekday cycle " << ld.weekdayCycle << " want " << weekdayCycle
+                    << ", Sunday cycle " << ld.sundayCycle << " want " << sundayCycle;
+                mismatch = out.str();
+            }
+            // On Sundays the label's letter, which turns on the Monday after
+            // Christ the King, agrees with the year's cycle.
+            if (mismatch.empty() && weekday{d} == Sunday && ld.readingCycle != ld.sundayCycle)
+                mismatch = "label letter differs on a Sunday in " + std::to_string(y);
+            ++checkedDays;
+        }
+    }
+    EXPECT_EQ(mismatch, "");
+    EXPECT_EQ(checkedDays, 182621);
+}
+
+}  // namespace
+}  // namespace kal

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/printer/fixtures.h"
 #include "tests/printer/process.h"
+#include "kal_version.h"
 
 namespace kal::test {
 namespace {
@@ -76,6 +79,21 @@ TEST(LiturgyErrors, PrintOnlyAMessageAndExitWithTwo) {
         {"367 feast passes",
          [](const std::filesystem::path& d) { WriteBytes(d / "svatky.dat", FeastLines(367)); },
          {"rows", "--style", "dos", "--from", "1997-01-01"}, "svatku.dat"},
+        {"unknown format for rows", Nothing, {"rows", "--format", "ics"}, "ics"},
+        {"style for ics", Nothing, {"ics", "--style", "dos"}, "--style"},
+        {"format for ics", Nothing, {"ics", "--format", "json"}, "--format"},
+        {"marked days for rows", Nothing, {"rows", "--marked-only"}, "--marked-only"},
+        {"ics before year 1", Nothing, {"ics", "--from", "0000-12-31", "--days", "1"}, "0001-01-01"},
+        {"ics ends after 9999-12-30", Nothing, {"ics", "--from", "9999-12-01", "--days", "31"}, "9999-12-30"},
+        {"ics with an unreadable comments file",
+         [](const std::filesystem::path& d) { WriteBytes(d / "zapisy.dat", "      401\r\n"); },
+         {"ics", "--from", "1997-01-01"}, "401"},
+        {"ics reads liturden.sva",
+         [](const std::filesystem::path& d) { std::filesystem::create_directory(d / "liturden.sva"); },
+         {"ics", "--from", "1997-01-01"}, "liturden.sva"},
+        {"json with an unreadable comments file",
+         [](const std::filesystem::path& d) { WriteBytes(d / "zapisy.dat", "      401\r\n"); },
+         {"rows", "--format", "json", "--from", "1997-01-01"}, "401"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,15 +126,89 @@ TEST(LiturgyErrors, FailedWriteOfTheOutput) {
     EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
 }
 
+// The first of the directories of PATH that holds the program, or nothing.
+std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        const std::string candidate = dir + "/" + name;
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Root reads every file, so the printer runs as nobody there (CI runs as
+// root). The build tree may lie in a home nobody cannot enter: nobody runs a
+// copy of the binary from a folder of its own.
 TEST(LiturgyErrors, FileWithoutReadPermission) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
     TempDir dir;
     WriteBytes(dir / "zapisy.dat", kZapisy);
     std::filesystem::permissions(dir / "zapisy.dat", std::filesystem::perms::none);
-    const RunResult r = RunLiturgy({"rows", "--dir", dir.path().string()});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("zapisy.dat"), std::string::npos) << r.err;
+
+    std::filesystem::path binary = LiturgyBinary();
+    std::vector<std::string> wrapper;
+    TempDir copyDir;
+    if (::geteuid() == 0) {
+        const std::string setpriv = FindProgram("setpriv");
+        if (setpriv.empty()) GTEST_SKIP() << "running as root and setpriv (util-linux) is missing";
+        wrapper = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+        const auto open = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                          std::filesystem::perms::others_exec;
+        binary = copyDir / "liturgy";
+        std::filesystem::copy_file(LiturgyBinary(), binary);
+        std::filesystem::permissions(binary, open);
+        std::filesystem::permissions(copyDir.path(), open);
+        std::filesystem::permissions(dir.path(), open);
+        RunOptions asNobody;
+        asNobody.wrapper = wrapper;
+        const RunResult probe = test::Run(binary, {"--version"}, asNobody);
+        ASSERT_EQ(probe.exitCode, 0) << "nobody cannot run " << binary << " (is " << copyDir.path().parent_path()
+                                     << " open to others?): " << probe.err;
+        ASSERT_EQ(probe.out, "liturgy " KAL_VERSION "\n");
+    }
+    RunOptions opts;
+    opts.wrapper = wrapper;
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"rows"}, {"rows", "--format", "json"}, {"ics"}}) {
+        std::vector<std::string> args = command;
+        args.insert(args.end(), {"--dir", dir.path().string()});
+        SCOPED_TRACE(args.front() + " " + args[1]);
+        const RunResult r = test::Run(binary, args, opts);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("zapisy.dat"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("chybí oprávnění"), std::string::npos) << r.err;
+    }
+}
+
+// A huge data file ends in a message, never in an abort: a 64 MiB comments
+// file (sparse) under a 48 MiB address space, where reading it whole would
+// run out of memory.
+TEST(LiturgyErrors, HugeFileUnderAMemoryLimit) {
+#if defined(KAL_SANITIZED)
+    GTEST_SKIP() << "the sanitizer runtime reserves more address space than the limit allows";
+#else
+    const std::string prlimit = FindProgram("prlimit");
+    if (prlimit.empty()) GTEST_SKIP() << "prlimit (util-linux) is missing";
+    TempDir dir;
+    WriteBytes(dir / "zapisy.dat", "");
+    std::filesystem::resize_file(dir / "zapisy.dat", 64u << 20);
+    RunOptions limited;
+    limited.wrapper = {prlimit, "--as=" + std::to_string(48u << 20), "--"};
+    const RunResult probe = RunLiturgy({"rows", "--days", "1", "--dir", (dir / "nowhere").string()}, limited);
+    ASSERT_EQ(probe.exitCode, 2) << "the printer does not start under the limit: " << probe.err;
+    for (const char* command : {"rows", "ics"}) {
+        SCOPED_TRACE(command);
+        const RunResult r = RunLiturgy({command, "--dir", dir.path().string()}, limited);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("zapisy.dat"), std::string::npos) << r.err;
+    }
+#endif
 }
 
 TEST(LiturgyErrors, FeastLimitsThemselvesLoad) {
@@ -169,6 +261,9 @@ TEST(LiturgyFiles, AreOnlyRead) {
         {"rows", "--from", "1997-01-01", "--days", "40", "--format", "csv"},
         {"rows", "--from", "1997-01-01", "--days", "40", "--style", "dos"},
         {"rows", "--from", "1997-01-01", "--days", "40", "--non-catholic"},
+        {"rows", "--from", "1997-01-01", "--days", "40", "--format", "json"},
+        {"ics", "--from", "1997-01-01", "--days", "40"},
+        {"ics", "--from", "1997-01-01", "--days", "40", "--marked-only"},
     };
     struct Setup {
         const char* what;
@@ -236,7 +331,8 @@ TEST(LiturgyStreaming, MemoryDoesNotGrowWithTheNumberOfDays) {
     WriteBytes(dir / "svatky.dat", kSvatky);
     const long kMarginKb = 1024;
     for (const std::vector<std::string>& style :
-         {std::vector<std::string>{"--style", "win"}, {"--style", "dos"}, {"--format", "csv"}}) {
+         {std::vector<std::string>{"rows", "--style", "win"}, {"rows", "--style", "dos"}, {"rows", "--format", "csv"},
+          {"rows", "--format", "json"}, {"ics"}}) {
         SCOPED_TRACE(style.back());
         RunOptions toNull;
         toNull.stdoutDevice = "/dev/null";
@@ -244,11 +340,10 @@ TEST(LiturgyStreaming, MemoryDoesNotGrowWithTheNumberOfDays) {
         // Freed memory waits in the sanitizer's quarantine and would count as held.
         toNull.environment = {"ASAN_OPTIONS=quarantine_size_mb=0:thread_local_quarantine_size_kb=0:detect_leaks=1"};
 #endif
-        std::vector<std::string> shortRun = {"rows", "--from", "1700-01-01", "--days", "1826", "--dir",
-                                             dir.path().string()};
-        shortRun.insert(shortRun.end(), style.begin(), style.end());
+        std::vector<std::string> shortRun = style;
+        shortRun.insert(shortRun.end(), {"--from", "1700-01-01", "--days", "1826", "--dir", dir.path().string()});
         std::vector<std::string> longRun = shortRun;
-        longRun[4] = "182621";
+        longRun[style.size() + 3] = "182621";
         const RunResult few = RunLiturgy(shortRun, toNull);
         const RunResult many = RunLiturgy(longRun, toNull);
         ASSERT_EQ(few.exitCode, 0) << few.err;

@@ -115,21 +115,21 @@ const std::vector<Golden>& Goldens() {
          "utery   25. 3.Anděl Páně       VEL\n"},
         {"csv, win", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment\r\n"
-         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,\r\n"
-         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\"\r\n"
+         "fixedFeast,comment,weekdayCycle\r\n"
+         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,,I\r\n"
+         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\",I\r\n"
          "1997-01-13,50461,1,pondeli ,13. 1.1997,1,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-         "a◙b012345678901234567890123456789012345678\r\n"},
+         "a◙b012345678901234567890123456789012345678,I\r\n"},
         // The record's comment is code page 852 in both styles: ä stays ä.
         {"csv, win, comment with a comma", {"--format", "csv", "--from", "1997-01-05", "--days", "1"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment\r\n"
-         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\"\r\n"},
+         "fixedFeast,comment,weekdayCycle\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"},
         {"csv, dos", {"--style", "dos", "--format", "csv", "--from", "1997-01-05", "--days", "2"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment\r\n"
-         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\"\r\n"
-         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,\r\n"},
+         "fixedFeast,comment,weekdayCycle\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"
+         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,,I\r\n"},
     };
     return goldens;
 }

@@ -17,6 +17,7 @@ struct ArgumentCase {
 };
 
 void ExpectSame(const Options& got, const Options& want) {
+    EXPECT_EQ(got.command, want.command);
     EXPECT_EQ(got.fromGiven, want.fromGiven);
     if (want.fromGiven) {
         EXPECT_EQ(got.from, want.from);
@@ -26,6 +27,7 @@ void ExpectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.nonCatholic, want.nonCatholic);
     EXPECT_EQ(got.dir, want.dir);
     EXPECT_EQ(got.format, want.format);
+    EXPECT_EQ(got.markedOnly, want.markedOnly);
     EXPECT_EQ(got.help, want.help);
     EXPECT_EQ(got.version, want.version);
 }
@@ -57,6 +59,16 @@ TEST(ParseArguments, Table) {
         {{"--help"}, true, with([](Options& o) { o.help = true; })},
         {{"rows", "-h"}, true, with([](Options& o) { o.help = true; })},
         {{"--version"}, true, with([](Options& o) { o.version = true; })},
+        {{"rows", "--format", "json"}, true, with([](Options& o) { o.format = Format::Json; })},
+        {{"rows", "--format=json", "--style=dos"}, true,
+         with([](Options& o) { o.format = Format::Json; o.style = Style::Dos; })},
+        {{"ics"}, true, with([](Options& o) { o.command = Command::Ics; })},
+        {{"ics", "--marked-only", "--non-catholic", "--days", "30", "--from=2024-02-29", "--dir", "d"}, true,
+         with([](Options& o) {
+             o.command = Command::Ics; o.markedOnly = true; o.nonCatholic = true; o.days = 30;
+             o.from = DayNumberOfDate(29, 2, 2024); o.fromGiven = true; o.dir = "d";
+         })},
+        {{"ics", "--help"}, true, with([](Options& o) { o.command = Command::Ics; o.help = true; })},
 
         {{}, false, {}},
         {{"row"}, false, {}},
@@ -84,6 +96,16 @@ TEST(ParseArguments, Table) {
         {{"rows", "--non-catholic=yes"}, false, {}},
         {{"rows", "--dir"}, false, {}},
         {{"rows", "-d", "3"}, false, {}},
+        {{"rows", "--format", "JSON"}, false, {}},
+        {{"rows", "--format", "jsonl"}, false, {}},
+        {{"rows", "--marked-only"}, false, {}},
+        {{"ICS"}, false, {}},
+        {{"ics", "--style", "win"}, false, {}},
+        {{"ics", "--format", "csv"}, false, {}},
+        {{"ics", "--format=text"}, false, {}},
+        {{"ics", "--marked-only=yes"}, false, {}},
+        {{"ics", "--from", "2024-02-30"}, false, {}},
+        {{"ics", "rows"}, false, {}},
     };
     for (const ArgumentCase& c : cases) {
         std::string shown;

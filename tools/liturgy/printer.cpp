@@ -2,36 +2,49 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <exception>
+#include <new>
 #include <vector>
 
 #include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/day_row_layout.h"
+#include "engine/day_name.h"
 #include "engine/day_row.h"
 #include "engine/liturgical_day.h"
+#include "tools/liturgy/formats.h"
+#include "data/store_lookup.h"
+#include "kal_version.h"
 
 namespace kal::printer {
 
 const char* const kUsage =
     "Použití: liturgy rows [--from RRRR-MM-DD] [--days N] [--style win|dos]\n"
-    "                      [--non-catholic] [--dir ADRESÁŘ] [--format text|csv]\n"
+    "                      [--non-catholic] [--dir ADRESÁŘ] [--format text|csv|json]\n"
+    "         liturgy ics [--from RRRR-MM-DD] [--days N] [--dir ADRESÁŘ]\n"
+    "                     [--non-catholic] [--marked-only]\n"
     "\n"
-    "Vypíše liturgický kalendář po dnech, jeden řádek na den, v UTF-8.\n"
+    "rows vypíše liturgický kalendář po dnech, jeden řádek na den, v UTF-8.\n"
     "  --from RRRR-MM-DD  první den (výchozí: dnešek)\n"
-    "  --days N           počet dní (výchozí: 15 pro win, 20 pro dos)\n"
+    "  --days N           počet dní (výchozí: 15 pro win, 20 pro dos, 365 pro ics)\n"
     "  --style win        řádky jako export okenního programu (zapisy.dat, liturden.sva)\n"
     "  --style dos        78 sloupců řádku terminálového programu (zapisy.dat, svatky.dat)\n"
     "  --non-catholic     vypne katolické svátky, týden žaltáře a cyklus čtení (win)\n"
     "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: aktuální adresář)\n"
     "  --format csv       CSV podle RFC 4180 s hlavičkou místo textu\n"
+    "  --format json      JSON Lines: jeden objekt s pojmenovanými poli na den\n"
+    "ics vypíše dny jako kalendář iCalendar (RFC 5545) pro kalendářové programy,\n"
+    "  jednu celodenní událost na den, z dat jako rows --style win.\n"
+    "  --marked-only      jen neděle, pohyblivé svátky, vlastní svátky a dny s poznámkou\n"
     "Soubory jen čte; chybějící soubor je prázdný seznam.\n";
 
 namespace {
 
-constexpr const char* kVersion = "liturgy 1.0.0\n";
+constexpr const char* kVersion = "liturgy " KAL_VERSION "\n";
 
 bool ParseDate(const std::string& s, DayNumber& out) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
@@ -119,6 +132,335 @@ int Fail(std::FILE* err, const std::string& message) {
     return 2;
 }
 
+// The text without its trailing blanks (the fixed-width fields pad with them).
+std::string_view TrimRight(std::string_view s) {
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+// Reads the comments and the feast file. Whatever goes wrong, also running out
+// of memory or a filesystem error, ends in a Czech message and exit code 2.
+std::optional<int> LoadData(const Options& o, bool win, CommentStore& comments, FeastList& feasts,
+                            bool& catholicMode, std::FILE* err) {
+    std::filesystem::path file = comments.file();
+    try {
+        comments.loadComments(/*createIfMissing=*/false);
+        file = ResolveDataFile(o.dir, win ? "liturden.sva" : "svatky.dat");
+        if (feasts.loadFeasts(file, catholicMode) == FeastList::LoadResult::TooMany)
+            return Fail(err, win ? "moc svátků v liturden.sva" : "moc svatku.dat");
+    } catch (const DataFileError& e) {
+        return Fail(err, e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail(err, "Soubor „" + file.string() + "“: nedostatek paměti pro jeho načtení");
+    } catch (const std::filesystem::filesystem_error& e) {
+        return Fail(err, "Soubor „" + file.string() + "“: chyba souborového systému (" + e.code().message() + ")");
+    } catch (const std::exception& e) {
+        return Fail(err, "Soubor „" + file.string() + "“: nelze načíst (" + e.what() + ")");
+    }
+    return std::nullopt;
+}
+
+// The record's texts are code-page strings: cp for the feasts, 852 for the comment.
+void AppendJsonText(std::string& out, CodePage cp, std::string_view bytes, std::string& scratch) {
+    if (bytes.empty()) {
+        out += "null";
+        return;
+    }
+    scratch.clear();
+    AppendUtf8(cp, bytes, scratch);
+    AppendJsonString(out, scratch);
+}
+
+void AppendJsonNumber(std::string& out, std::int64_t value, bool present) {
+    if (present) out += std::to_string(value);
+    else out += "null";
+}
+
+constexpr const char* kCycleLetters[] = {"", "A", "B", "C"};
+constexpr const char* kWeekdayCycles[] = {"", "I", "II"};
+
+// One object of rows --format json. The comment is the stored text (its
+// control bytes escaped), not the picture the rows show for them.
+void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, CodePage cp,
+                   bool hideCatholic, std::string& scratch) {
+    out += "{\"date\":\"";
+    AppendIsoDate(out, ld.dayNumber);
+    out += "\",\"dayNumber\":";
+    out += std::to_string(ld.dayNumber);
+    out += ",\"weekday\":";
+    out += static_cast<char>('0' + ld.weekday);
+    out += ",\"psalterWeek\":";
+    AppendJsonNumber(out, ld.psalterWeek, ld.psalterWeek != 0 && !hideCatholic);
+    out += ",\"season\":\"";
+    out += SeasonCode(ld.season);
+    out += "\",\"sundayNumber\":";
+    AppendJsonNumber(out, ld.sundayNumber, ld.weekday == 7);
+    out += ",\"sundayLabel\":";
+    if (rec.sundayLabel.empty()) {
+        out += "null";
+    } else {
+        std::string label = rec.sundayLabel;
+        if (hideCatholic) label[0] = ' ';  // as the row shows it: no cycle letter
+        AppendJsonString(out, label);
+    }
+    out += ",\"sundayCycle\":";
+    if (hideCatholic) out += "null";
+    else AppendJsonString(out, kCycleLetters[ld.sundayCycle]);
+    out += ",\"weekdayCycle\":";
+    if (hideCatholic) out += "null";
+    else AppendJsonString(out, kWeekdayCycles[ld.weekdayCycle]);
+    out += ",\"movableFeast\":";
+    AppendJsonText(out, cp, TrimRight(rec.movableFeast), scratch);
+    out += ",\"fixedFeast\":";
+    AppendJsonText(out, cp, TrimRight(rec.fixedFeast), scratch);
+    out += ",\"comment\":";
+    AppendJsonText(out, CodePage::Cp852, rec.comment, scratch);
+    out += "}\n";
+}
+
+// DTSTAMP: the time of this run, in UTC.
+std::string IcsTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    char buf[32] = "19700101T000000Z";
+    if (now != static_cast<std::time_t>(-1) && ::gmtime_r(&now, &utc) != nullptr)
+        std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
+    return buf;
+}
+
+void AppendIcsDay(std::string& out, const CivilDate& d) { AppendIcsDate(out, d.year, d.month, d.day); }
+
+// A property with a TEXT value, escaped and folded.
+void AppendTextProperty(std::string& out, std::string_view name, std::string_view text, std::string& line) {
+    line.assign(name);
+    line += ':';
+    AppendIcsText(line, text);
+    AppendFoldedLine(out, line);
+}
+
+void AppendLabelled(std::string& out, std::string_view label, std::string_view value) {
+    if (!out.empty()) out += '\n';
+    out += label;
+    out += ": ";
+    out += value;
+}
+
+struct IcsScratch {
+    std::string feast, comment, summary, description, line;
+};
+
+// One all-day VEVENT. Without catholicMode only what the rows show then.
+void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, bool catholicMode,
+                    const std::string& stamp, IcsScratch& s) {
+    s.feast.clear();
+    AppendDisplayUtf8(CodePage::Cp1250, rec.fixedFeast, s.feast);
+    s.comment.clear();
+    AppendDisplayUtf8(CodePage::Cp852, rec.comment, s.comment);
+    const std::string_view feast = TrimRight(s.feast);
+    const std::string_view comment = TrimRight(s.comment);
+
+    s.summary = DayName(ld, catholicMode);
+    for (std::string_view extra : {feast, comment}) {
+        if (extra.empty()) continue;
+        s.summary += " | ";
+        s.summary += extra;
+    }
+
+    s.description.clear();
+    AppendLabelled(s.description, "Liturgické období", SeasonName(ld.season));
+    if (catholicMode) {
+        if (ld.psalterWeek != 0) AppendLabelled(s.description, "Týden žaltáře", std::to_string(ld.psalterWeek));
+        AppendLabelled(s.description, "Cyklus nedělních čtení", kCycleLetters[ld.sundayCycle]);
+        AppendLabelled(s.description, "Cyklus čtení ve všední dny", kWeekdayCycles[ld.weekdayCycle]);
+    }
+    if (!feast.empty()) AppendLabelled(s.description, "Svátek", feast);
+    if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
+
+    out += "BEGIN:VEVENT\r\nUID:";
+    AppendIcsDay(out, ld.date);
+    out += "@liturgicky-kalendar\r\nDTSTAMP:";
+    out += stamp;
+    out += "\r\nDTSTART;VALUE=DATE:";
+    AppendIcsDay(out, ld.date);
+    out += "\r\nDTEND;VALUE=DATE:";
+    AppendIcsDay(out, DateOfDayNumber(ld.dayNumber + 1));
+    out += "\r\n";
+    AppendTextProperty(out, "SUMMARY", s.summary, s.line);
+    AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
+    out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
+}
+
+constexpr const char* kIcsHeader =
+    "BEGIN:VCALENDAR\r\n"
+    "VERSION:2.0\r\n"
+    "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\r\n"
+    "CALSCALE:GREGORIAN\r\n"
+    "NAME:Liturgický kalendář\r\n"
+    "X-WR-CALNAME:Liturgický kalendář\r\n";
+
+// The days to print: one loop per output, each kept small so that the
+// engine's day computation inlines into it.
+struct Days {
+    DayNumber from;
+    std::int64_t count;
+};
+
+void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
+    DayRecord rec;
+    DayRow row;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
+        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
+        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText1, p);
+        *p++ = ' ';
+        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        *p++ = ' ';
+        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText3, p);
+        *p++ = '\n';
+        output.commit(p);
+    }
+}
+
+void PrintDosRows(Output& output, Days days, const DayContext& ctx) {
+    DayRecord rec;
+    dos::DosRowLayout layout;
+    std::string text;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeDayRecord(n, rec, ctx);
+        dos::LayoutDosRow(rec, WeekdayOfDayNumber(n), /*highlighted=*/false, layout);
+        dos::DosRowText(layout, text);
+        char* p = output.reserve(3 * text.size() + 8);
+        p = EncodeDisplayUtf8(CodePage::Cp852, text, p);
+        *p++ = '\n';
+        output.commit(p);
+    }
+}
+
+void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+    output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
+                  "movableFeast,fixedFeast,comment,weekdayCycle\r\n");
+    DayRecord rec;
+    LiturgicalDay ld{};
+    std::string line;
+    std::string scratch;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeDayRecord(n, rec, ctx, ld);
+        line.clear();
+        AppendIsoDate(line, n);
+        line += ',';
+        line += std::to_string(n);
+        line += ',';
+        line += static_cast<char>('0' + ld.weekday);
+        for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
+                                     &rec.seasonCode, &rec.movableFeast, &rec.fixedFeast}) {
+            line += ',';
+            AppendCsvText(line, cp, *f, scratch);
+        }
+        line += ',';
+        AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
+        line += ',';
+        line += kWeekdayCycles[ld.weekdayCycle];
+        line += "\r\n";
+        output.append(line);
+    }
+}
+
+void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+    const bool hideCatholic = ctx.program == Program::Liturden && !ctx.catholicMode;
+    DayRecord rec;
+    LiturgicalDay ld{};
+    std::string line;
+    std::string scratch;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        ComputeDayRecord(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        line.clear();
+        AppendJsonDay(line, ld, rec, cp, hideCatholic, scratch);
+        output.append(line);
+    }
+}
+
+void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly) {
+    const std::string stamp = IcsTimestamp();
+    output.append(kIcsHeader);
+    DayRecord rec;
+    LiturgicalDay ld{};
+    std::string event;
+    IcsScratch scratch;
+    for (std::int64_t k = 0; k < days.count; ++k) {
+        ComputeDayRecord(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        if (markedOnly && ld.weekday != 7 && rec.movableFeast.empty() && rec.fixedFeast.empty() &&
+            rec.comment.empty())
+            continue;
+        event.clear();
+        AppendIcsEvent(event, ld, rec, ctx.catholicMode, stamp, scratch);
+        output.append(event);
+    }
+    output.append("END:VCALENDAR\r\n");
+}
+
+int RunUnguarded(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+    std::string error;
+    std::optional<Options> parsed = ParseArguments(args, error);
+    if (!parsed) {
+        std::fprintf(err, "liturgy: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    Options& o = *parsed;
+    if (o.help) {
+        std::fputs(kUsage, out);
+        return std::fflush(out) == 0 ? 0 : 2;
+    }
+    if (o.version) {
+        std::fputs(kVersion, out);
+        return std::fflush(out) == 0 ? 0 : 2;
+    }
+    const bool ics = o.command == Command::Ics;
+    if (!o.fromGiven) {
+        ReadToday();
+        o.from = TodayDayNumber();
+    }
+    if (o.days < 0) o.days = ics ? 365 : o.style == Style::Win ? 15 : 20;
+    const std::int64_t lastExact = DayNumberOfDate(31, 12, 9999);
+    if (ics) {
+        // DATE holds the years 0001..9999, and DTEND is the day after the last.
+        if (o.from < DayNumberOfDate(1, 1, 1) ||
+            (o.days > 0 && static_cast<std::int64_t>(o.from) + o.days - 1 > lastExact - 1))
+            return Fail(err, "iCalendar zapíše jen dny od 0001-01-01 do 9999-12-30");
+    } else if (o.days > 0 && static_cast<std::int64_t>(o.from) + o.days - 1 > lastExact) {
+        return Fail(err, "poslední den by padl za 31. 12. 9999");
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.dir, ec))
+        return Fail(err, "adresář „" + o.dir.string() + "“ neexistuje");
+
+    const bool win = o.style == Style::Win;
+    CommentStore comments(ResolveDataFile(o.dir, "zapisy.dat"));
+    FeastList feasts(win ? FeastFileKind::Liturden : FeastFileKind::Liturdos);
+    bool catholicMode = true;
+    if (const std::optional<int> failed = LoadData(o, win, comments, feasts, catholicMode, err)) return *failed;
+    if (o.nonCatholic) catholicMode = false;
+
+    const StoreLookup lookup(comments, feasts);
+    DayContext ctx;
+    ctx.program = win ? Program::Liturden : Program::Liturdos;
+    ctx.catholicMode = catholicMode;
+    ctx.lookup = &lookup;
+
+    const Days days{o.from, o.days};
+    Output output(out);
+    const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
+    if (ics) PrintIcs(output, days, ctx, o.markedOnly);
+    else if (o.format == Format::Json) PrintJson(output, days, ctx, cp);
+    else if (o.format == Format::Csv) PrintCsv(output, days, ctx, cp);
+    else if (win) PrintWinRows(output, days, ctx);
+    else PrintDosRows(output, days, ctx);
+    if (!output.finish()) return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
+    return 0;
+}
+
 }  // namespace
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
@@ -132,10 +474,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         o.version = true;
         return o;
     }
-    if (args.empty() || args[0] != "rows") {
-        error = args.empty() ? "chybí příkaz „rows“" : "neznámý příkaz „" + args[0] + "“";
+    if (args.empty() || (args[0] != "rows" && args[0] != "ics")) {
+        error = args.empty() ? "chybí příkaz „rows“ nebo „ics“" : "neznámý příkaz „" + args[0] + "“ (rows nebo ics)";
         return std::nullopt;
     }
+    o.command = args[0] == "ics" ? Command::Ics : Command::Rows;
+    const bool ics = o.command == Command::Ics;
     for (i = 1; i < args.size(); ++i) {
         std::string name = args[i];
         std::optional<std::string> value;
@@ -149,11 +493,18 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             error = "volba " + name + " potřebuje hodnotu";
             return std::nullopt;
         };
+        auto onlyFor = [&](const char* command) {
+            error = "volba " + name + " patří jen k příkazu " + command;
+            return std::nullopt;
+        };
         if (name == "--help" || name == "-h") {
             o.help = true;
             return o;
         } else if (name == "--non-catholic" && !value) {
             o.nonCatholic = true;
+        } else if (name == "--marked-only" && !value) {
+            if (!ics) return onlyFor("ics");
+            o.markedOnly = true;
         } else if (name == "--from") {
             const auto v = takeValue();
             if (!v) return std::nullopt;
@@ -173,6 +524,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             }
             o.days = *n;
         } else if (name == "--style") {
+            if (ics) return onlyFor("rows");
             const auto v = takeValue();
             if (!v) return std::nullopt;
             if (*v == "win") o.style = Style::Win;
@@ -182,12 +534,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
         } else if (name == "--format") {
+            if (ics) return onlyFor("rows");
             const auto v = takeValue();
             if (!v) return std::nullopt;
             if (*v == "text") o.format = Format::Text;
             else if (*v == "csv") o.format = Format::Csv;
+            else if (*v == "json") o.format = Format::Json;
             else {
-                error = "neznámý formát „" + *v + "“ (text nebo csv)";
+                error = "neznámý formát „" + *v + "“ (text, csv nebo json)";
                 return std::nullopt;
             }
         } else if (name == "--dir") {
@@ -203,108 +557,20 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 }
 
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
-    std::string error;
-    std::optional<Options> parsed = ParseArguments(args, error);
-    if (!parsed) {
-        std::fprintf(err, "liturgy: %s\n%s", error.c_str(), kUsage);
-        return 2;
-    }
-    Options& o = *parsed;
-    if (o.help) {
-        std::fputs(kUsage, out);
-        return std::fflush(out) == 0 ? 0 : 2;
-    }
-    if (o.version) {
-        std::fputs(kVersion, out);
-        return std::fflush(out) == 0 ? 0 : 2;
-    }
-    if (!o.fromGiven) {
-        ReadToday();
-        o.from = TodayDayNumber();
-    }
-    if (o.days < 0) o.days = o.style == Style::Win ? 15 : 20;
-    const std::int64_t lastExact = DayNumberOfDate(31, 12, 9999);
-    if (o.days > 0 && static_cast<std::int64_t>(o.from) + o.days - 1 > lastExact)
-        return Fail(err, "poslední den by padl za 31. 12. 9999");
-
-    std::error_code ec;
-    if (!std::filesystem::is_directory(o.dir, ec))
-        return Fail(err, "adresář „" + o.dir.string() + "“ neexistuje");
-
-    const bool win = o.style == Style::Win;
-    CommentStore comments(ResolveDataFile(o.dir, "zapisy.dat"));
-    FeastList feasts(win ? FeastFileKind::Liturden : FeastFileKind::Liturdos);
-    bool catholicMode = true;
+    // The last line of defence: no failure may end the program without a
+    // message (std::terminate would abort it). No allocation on these paths.
     try {
-        comments.loadComments(/*createIfMissing=*/false);
-        const std::filesystem::path feastFile = ResolveDataFile(o.dir, win ? "liturden.sva" : "svatky.dat");
-        if (feasts.loadFeasts(feastFile, catholicMode) == FeastList::LoadResult::TooMany)
-            return Fail(err, win ? "moc svátků v liturden.sva" : "moc svatku.dat");
-    } catch (const DataFileError& e) {
-        return Fail(err, e.what());
+        return RunUnguarded(args, out, err);
+    } catch (const std::bad_alloc&) {
+        std::fputs("liturgy: nedostatek paměti\n", err);
+    } catch (const std::exception& e) {
+        std::fputs("liturgy: neočekávaná chyba (", err);
+        std::fputs(e.what(), err);
+        std::fputs(")\n", err);
+    } catch (...) {
+        std::fputs("liturgy: neočekávaná chyba\n", err);
     }
-    if (o.nonCatholic) catholicMode = false;
-
-    const StoreLookup lookup(comments, feasts);
-    DayContext ctx;
-    ctx.program = win ? Program::Liturden : Program::Liturdos;
-    ctx.catholicMode = catholicMode;
-    ctx.lookup = &lookup;
-
-    const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
-    Output output(out);
-    DayRecord rec;
-    DayRow row;
-    dos::DosRowLayout layout;
-    std::string text;
-    std::string line;
-    std::string scratch;
-
-    if (o.format == Format::Csv)
-        output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
-                      "movableFeast,fixedFeast,comment\r\n");
-
-    for (std::int64_t k = 0; k < o.days; ++k) {
-        const DayNumber n = static_cast<DayNumber>(o.from + k);
-        if (o.format == Format::Csv) {
-            ComputeDayRecord(n, rec, ctx);
-            line.clear();
-            AppendIsoDate(line, n);
-            line += ',';
-            line += std::to_string(n);
-            line += ',';
-            line += static_cast<char>('0' + WeekdayOfDayNumber(n));
-            for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
-                                         &rec.seasonCode, &rec.movableFeast, &rec.fixedFeast}) {
-                line += ',';
-                AppendCsvText(line, cp, *f, scratch);
-            }
-            line += ',';
-            AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
-            line += "\r\n";
-            output.append(line);
-        } else if (win) {
-            ComposeDayRow(n, rec, row, ctx);
-            char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
-            p = EncodeDisplayUtf8(cp, row.rowText1, p);
-            *p++ = ' ';
-            p = EncodeDisplayUtf8(cp, row.rowText2, p);
-            *p++ = ' ';
-            p = EncodeDisplayUtf8(cp, row.rowText3, p);
-            *p++ = '\n';
-            output.commit(p);
-        } else {
-            ComputeDayRecord(n, rec, ctx);
-            dos::LayoutDosRow(rec, WeekdayOfDayNumber(n), /*highlighted=*/false, layout);
-            dos::DosRowText(layout, text);
-            char* p = output.reserve(3 * text.size() + 8);
-            p = EncodeDisplayUtf8(cp, text, p);
-            *p++ = '\n';
-            output.commit(p);
-        }
-    }
-    if (!output.finish()) return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
-    return 0;
+    return 2;
 }
 
 }  // namespace kal::printer

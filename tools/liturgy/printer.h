@@ -10,17 +10,20 @@
 
 namespace kal::printer {
 
+enum class Command { Rows, Ics };
 enum class Style { Win, Dos };
-enum class Format { Text, Csv };
+enum class Format { Text, Csv, Json };
 
 struct Options {
+    Command command = Command::Rows;
     DayNumber from = 0;
     bool fromGiven = false;
-    std::int64_t days = -1;  // -1: the style's default
+    std::int64_t days = -1;  // -1: the command's or style's default
     Style style = Style::Win;
     bool nonCatholic = false;
     std::filesystem::path dir = ".";
     Format format = Format::Text;
+    bool markedOnly = false;  // ics
     bool help = false;
     bool version = false;
 };
@@ -28,7 +31,8 @@ struct Options {
 // Parses the arguments after the program name. Error: a message for stderr.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
-// Runs the printer; the exit code: 0, or 2 after a message on err.
+// Runs the printer; the exit code: 0, or 2 after a message on err. Nothing
+// escapes: every failure ends in a message.
 int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 extern const char* const kUsage;

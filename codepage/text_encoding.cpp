@@ -1,16 +1,16 @@
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 #include <array>
 #include <cstring>
 #include <unordered_map>
 
-#include "data/czech_codepage.h"
+#include "codepage/czech_codepage.h"
 
 namespace kal {
 
 namespace {
 
-#include "data/codepage_tables.inc"
+#include "codepage/codepage_tables.inc"
 
 const char32_t* TableOf(CodePage cp) { return cp == CodePage::Cp852 ? kCp852 : kCp1250; }
 
@@ -201,7 +201,39 @@ std::optional<std::string> FromUtf8(CodePage cp, std::string_view utf8, std::opt
     return out;
 }
 
+namespace {
+
+// Typographic marks of our messages that an ASCII screen can still show.
+const char* AsciiPunctuation(char32_t ch) {
+    switch (ch) {
+        case U'\u201E': case U'\u201C': case U'\u201D': case U'\u00BB': case U'\u00AB': return "\"";
+        case U'\u201A': case U'\u2018': case U'\u2019': return "'";
+        case U'\u2013': case U'\u2014': case U'\u2212': return "-";
+        case U'\u2026': return "...";
+        case U'\u00A0': return " ";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
 std::string Utf8ToPlainAscii(std::string_view utf8) {
+    std::string plainMarks;
+    plainMarks.reserve(utf8.size());
+    for (std::string_view rest = utf8; !rest.empty();) {
+        const std::string_view before = rest;
+        const std::optional<char32_t> ch = DecodeUtf8Char(rest);
+        if (!ch) {
+            plainMarks += '?';
+            rest = before.substr(1);
+            continue;
+        }
+        if (const char* ascii = AsciiPunctuation(*ch))
+            plainMarks += ascii;
+        else
+            plainMarks.append(before.substr(0, before.size() - rest.size()));
+    }
+    utf8 = plainMarks;
     const std::optional<std::string> cp = FromUtf8(CodePage::Cp1250, utf8, '?');
     if (!cp) {
         std::string raw(utf8);

@@ -1,0 +1,473 @@
+// The user's files against odd files, odd bytes and a second program: only
+// regular files are read or replaced, nothing breaks the comments file, and
+// two programs changing it at once lose nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/comment_commands.h"
+#include "data/comment_store.h"
+#include "data/data_files.h"
+#include "data/feast_list.h"
+#include "test_files.h"
+
+namespace kal {
+namespace {
+
+namespace fs = std::filesystem;
+using test::InChild;
+using test::ReadBytes;
+using test::ScratchDir;
+using test::WriteBytes;
+using Entries = std::vector<CommentEntry>;
+
+// ---- reading ------------------------------------------------------------------------
+
+enum class Odd { Fifo, Directory, LinkToDevZero, LinkToDevNull, SparseHuge, JustOverLimit };
+
+struct OddCase {
+    const char* name;
+    Odd kind;
+    const char* expected;  // in the message
+};
+
+void MakeOdd(const fs::path& p, Odd kind) {
+    switch (kind) {
+        case Odd::Fifo: ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); break;
+        case Odd::Directory: fs::create_directory(p); break;
+        case Odd::LinkToDevZero: fs::create_symlink("/dev/zero", p); break;
+        case Odd::LinkToDevNull: fs::create_symlink("/dev/null", p); break;
+        case Odd::SparseHuge: {
+            const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, off_t{2} << 30), 0);
+            ::close(fd);
+            break;
+        }
+        case Odd::JustOverLimit: WriteBytes(p, std::string(kMaxDataFileBytes + 1, ' ')); break;
+    }
+}
+
+class OddFiles : public ::testing::TestWithParam<OddCase> {
+protected:
+    // Each read runs in a child with an alarm: a FIFO that blocks the open
+    // fails the test instead of hanging it.
+    template <class Body>
+    int Bounded(Body body) {
+        return InChild([&] {
+            ::alarm(10);
+            return body();
+        });
+    }
+    ScratchDir dir;
+};
+
+TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
+    const fs::path comments = dir / "zapisy.dat";
+    const fs::path feasts = dir / "svatky.dat";
+    MakeOdd(comments, GetParam().kind);
+    MakeOdd(feasts, GetParam().kind);
+    const std::string expected = GetParam().expected;
+
+    EXPECT_EQ(Bounded([&] {
+                  CommentStore store(comments);
+                  try {
+                      store.loadComments();
+                  } catch (const DataFileError& e) {
+                      const std::string what = e.what();
+                      if (what.find(comments.string()) == std::string::npos) return 3;
+                      if (what.find(expected) == std::string::npos) return 4;
+                      if (store.state() != CommentStore::State::LoadFailed || store.changesAllowed()) return 5;
+                      return 0;
+                  } catch (...) {
+                      return 2;
+                  }
+                  return 1;
+              }),
+              0)
+        << "1: loaded, 2: other exception, 3/4: message, 5: store still takes changes, 114: hung";
+
+    EXPECT_EQ(Bounded([&] {
+                  FeastList list(FeastFileKind::Liturdos);
+                  bool catholic = true;
+                  try {
+                      list.loadFeasts(feasts, catholic);
+                  } catch (const DataFileError& e) {
+                      return std::string(e.what()).find(expected) != std::string::npos ? 0 : 3;
+                  } catch (...) {
+                      return 2;
+                  }
+                  return 1;
+              }),
+              0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OddFiles,
+    ::testing::Values(OddCase{"Fifo", Odd::Fifo, "roura"}, OddCase{"Directory", Odd::Directory, "adresář"},
+                      OddCase{"LinkToDevZero", Odd::LinkToDevZero, "zařízení"},
+                      OddCase{"LinkToDevNull", Odd::LinkToDevNull, "zařízení"},
+                      OddCase{"SparseTwoGigabytes", Odd::SparseHuge, "příliš velký"},
+                      OddCase{"OneByteOverOneMebibyte", Odd::JustOverLimit, "příliš velký"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(OddFiles, AFileOfExactlyTheLimitIsRead) {
+    ScratchDir dir;
+    WriteBytes(dir / "svatky.dat", " 24 12Vanoce\r\n" + std::string(kMaxDataFileBytes - 14, '/'));
+    FeastList list(FeastFileKind::Liturdos);
+    bool catholic = true;
+    EXPECT_EQ(list.loadFeasts(dir / "svatky.dat", catholic), FeastList::LoadResult::Ok);
+    EXPECT_EQ(list.feastFor(24, 12), "Vanoce");
+}
+
+// ---- saving -------------------------------------------------------------------------
+
+class Saving : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteBytes(file, kOld);
+        store.loadComments();
+    }
+    static constexpr const char* kOld = "        1\r\n      100\r\nold\r\n";
+    ScratchDir dir;
+    fs::path file = dir / "zapisy.dat";
+    CommentStore store{file};
+};
+
+TEST_F(Saving, SpecialFilesAreNeverReplaced) {
+    // Through a link, so that the store was loaded from a regular file first.
+    fs::remove(file);
+    fs::create_symlink("/dev/null", file);
+    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+    fs::remove(file);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    try {
+        store.saveComments();
+        ADD_FAILURE() << "saved over a FIFO";
+    } catch (const DataFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("roura"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(fs::is_fifo(file));
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+}
+
+TEST_F(Saving, DanglingLinkGetsItsTargetAndStaysALink) {
+    fs::remove(file);
+    fs::create_directory(dir / "real");
+    fs::create_symlink(fs::path("real") / "comments.dat", file);
+    store.appendComment(200, "new");
+    store.saveComments();
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), SerializeComments(store.entries()));
+
+    // The same when the programs start with only the link there.
+    fs::remove(dir / "real" / "comments.dat");
+    CommentStore fresh(file);
+    fresh.loadComments();
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), "  0\r\n");
+}
+
+TEST_F(Saving, WriteProtectedFileIsLeftAloneEvenByRoot) {
+    fs::permissions(file, fs::perms(0444));
+    const test::FileSnapshot before = test::SnapshotBackdated(file);
+    store.appendComment(200, "new");
+    try {
+        store.saveComments();
+        ADD_FAILURE() << "saved over a write-protected file";
+    } catch (const DataFileError& e) {
+        EXPECT_NE(std::string(e.what()).find("chráněn proti zápisu"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::Snapshot(file), before);
+}
+
+TEST_F(Saving, TemporaryFilesOfAKilledSaveGoAtTheNextSave) {
+    WriteBytes(dir / ".zapisy.dat.a1B2c3", "half");
+    WriteBytes(dir / ".zapisy.dat.bak", "users own");
+    WriteBytes(dir / ".liturden.ini.Zz9Zz9", "another file's");
+    store.saveComments();
+    EXPECT_EQ(test::NamesIn(dir.path()),
+              (std::set<std::string>{"zapisy.dat", ".zapisy.dat.bak", ".liturden.ini.Zz9Zz9"}));
+}
+
+TEST_F(Saving, CrAnd1aNeverReachTheFile) {
+    for (const std::string& bad : {std::string("a\rb"), std::string("a\x1A" "b")}) {
+        store.assignEntries({{100, "old"}, {200, bad}});
+        EXPECT_THROW(store.saveComments(), DataFileError);
+        EXPECT_THROW(SerializeComments(store.entries()), std::invalid_argument);
+        EXPECT_EQ(ReadBytes(file), kOld);
+    }
+    // A lone LF is an ordinary byte of the format and stays writable.
+    store.assignEntries({{100, "a\nb"}});
+    store.saveComments();
+    CommentStore again(file);
+    again.loadComments();
+    EXPECT_EQ(again.commentFor(100), "a\nb");
+}
+
+TEST_F(Saving, ErrorSaysInCzechWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasOne) {
+    // A size limit fails the write for root too (EFBIG).
+    auto failingSave = [](const fs::path& target) {
+        return InChild([&] {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{16, 16};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                WriteFileAtomically(target, std::string(100, 'x'));
+            } catch (const DataFileError& e) {
+                const std::string what = e.what();
+                if (what.find("příliš velký") == std::string::npos) return 3;
+                return what.find("původní soubor zůstal beze změny") != std::string::npos ? 10 : 11;
+            }
+            return 1;
+        });
+    };
+    EXPECT_EQ(failingSave(file), 10);
+    EXPECT_EQ(failingSave(dir / "new.dat"), 11);
+    EXPECT_FALSE(fs::exists(dir / "new.dat"));
+    EXPECT_EQ(SystemReasonCzech(ENOSPC), "na disku není volné místo");
+    EXPECT_EQ(SystemReasonCzech(EROFS), "systém souborů je jen pro čtení");
+    EXPECT_EQ(SystemReasonCzech(EACCES), "chybí oprávnění");
+}
+
+// ---- two programs at once ---------------------------------------------------------------
+
+class TwoPrograms : public ::testing::Test {
+protected:
+    void SetUp() override { WriteBytes(file, SerializeComments({{100, "first"}})); }
+
+    bool Edit(CommentStore& store, DayNumber day, const std::string& text) {
+        return store.update([&](CommentStore& s) {
+            const int p = s.findComment(day);
+            if (p <= s.count())
+                s.replaceComment(p, day, text);
+            else
+                s.appendComment(day, text);
+            return true;
+        });
+    }
+
+    ScratchDir dir;
+    fs::path file = dir / "zapisy.dat";
+};
+
+TEST_F(TwoPrograms, EachKeepsTheOthersComments) {
+    CommentStore a(file), b(file);
+    a.loadComments();
+    b.loadComments();
+    ASSERT_TRUE(Edit(a, 200, "from a"));
+    ASSERT_TRUE(Edit(b, 300, "from b"));
+    // b saw a's comment when it saved, and a sees b's at its next change.
+    EXPECT_EQ(b.commentFor(200), "from a");
+    ASSERT_TRUE(Edit(a, 100, "changed by a"));
+    EXPECT_EQ(a.commentFor(300), "from b");
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "changed by a"}, {200, "from a"}, {300, "from b"}}));
+
+    // The same day in both: the change made now wins, nothing else is lost.
+    ASSERT_TRUE(Edit(b, 200, "b wins"));
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "changed by a"}, {200, "b wins"}, {300, "from b"}}));
+
+    // A prune applies to the file's content too.
+    ASSERT_TRUE(a.update([](CommentStore& s) {
+        s.removeCommentsBefore(150);
+        return true;
+    }));
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{200, "b wins"}, {300, "from b"}}));
+}
+
+TEST_F(TwoPrograms, TheEditCommandAppliesItsChangeToTheCurrentFile) {
+    CommentStore a(file), b(file);
+    a.loadComments();
+    b.loadComments();
+    ASSERT_TRUE(Edit(b, 100, "b changed it"));
+    ASSERT_TRUE(Edit(b, 300, "from b"));
+    // a opens its box on the text the file holds now.
+    struct Answer final : CommentDialogue {
+        std::vector<std::string> opened;
+        std::optional<std::string> askText(const std::string& o) override {
+            opened.push_back(o);
+            return std::string();
+        }
+        void showTooLong() override {}
+        void showFullStore() override {}
+        bool confirmPrune() override { return false; }
+        void refusePrune() override {}
+        void showChangesRefused(const std::string&) override {}
+        void showSaveFailed(const std::string&) override {}
+    } ui;
+    EXPECT_EQ(editComment(a, 100, ui), CommandOutcome::Changed);
+    EXPECT_EQ(ui.opened, std::vector<std::string>{"b changed it"});
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{300, "from b"}}));
+}
+
+// Processes changing the file as fast as they can: without the lock some
+// of their changes are lost between another's read and rename.
+TEST_F(TwoPrograms, RealProcessesLoseNothing) {
+    constexpr int kProcesses = 3;
+    constexpr int kEdits = 40;
+    std::vector<pid_t> children;
+    for (int c = 0; c < kProcesses; ++c) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            CommentStore store(file);
+            try {
+                store.loadComments();
+                store.setLockWait(std::chrono::seconds(20));
+                for (int k = 0; k < kEdits; ++k)
+                    if (!Edit(store, 1000 * (c + 1) + k, "p" + std::to_string(c) + "e" + std::to_string(k)))
+                        ::_exit(2);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "process %d: %s\n", c, e.what());
+                ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    CommentStore all(file);
+    all.loadComments();
+    EXPECT_EQ(all.count(), 1 + kProcesses * kEdits);
+    for (int c = 0; c < kProcesses; ++c)
+        for (int k = 0; k < kEdits; ++k)
+            EXPECT_EQ(all.commentFor(1000 * (c + 1) + k), "p" + std::to_string(c) + "e" + std::to_string(k));
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
+}
+
+// A process that holds the lock until told to let go (or until it is killed).
+class LockHolder {
+public:
+    explicit LockHolder(const fs::path& file) {
+        int ready[2], release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);  // so that the parent's end closing reads as "let go"
+            const int fd = ::open(file.c_str(), O_RDONLY);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            (void)!::write(ready[1], "r", 1);
+            char c;
+            (void)!::read(release[0], &c, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char c;
+        if (::read(ready[0], &c, 1) != 1) throw std::runtime_error("lock holder did not start");
+        ::close(ready[0]);
+    }
+    ~LockHolder() { finish(); }
+    void letGo() {
+        (void)!::write(release_, "g", 1);
+        finish();
+    }
+    void kill() {
+        ::kill(pid_, SIGKILL);
+        finish();
+    }
+
+private:
+    void finish() {
+        if (pid_ <= 0) return;
+        ::close(release_);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    pid_t pid_ = -1;
+    int release_ = -1;
+};
+
+TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
+    CommentStore store(file);
+    store.loadComments();
+    store.setLockWait(std::chrono::milliseconds(100));
+    const test::FileSnapshot before = test::SnapshotBackdated(file);
+    {
+        LockHolder other(file);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_THROW(Edit(store, 200, "typed"), CommentsBusy);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+        EXPECT_EQ(test::Snapshot(file), before);
+        EXPECT_EQ(store.commentFor(200), "");
+        EXPECT_TRUE(store.changesAllowed());
+
+        // The edit command shows it and offers the text again; once the other
+        // program has let go, the same text saves.
+        struct LetGoOnFailure final : CommentDialogue {
+            LockHolder* holder;
+            std::vector<std::string> opened, failures;
+            std::optional<std::string> askText(const std::string& o) override {
+                opened.push_back(o);
+                return std::string("typed");
+            }
+            void showTooLong() override {}
+            void showFullStore() override {}
+            bool confirmPrune() override { return false; }
+            void refusePrune() override {}
+            void showChangesRefused(const std::string&) override {}
+            void showSaveFailed(const std::string& reason) override {
+                failures.push_back(reason);
+                holder->letGo();
+            }
+        } ui;
+        ui.holder = &other;
+        EXPECT_EQ(editComment(store, 200, ui), CommandOutcome::Changed);
+        EXPECT_EQ(ui.opened, (std::vector<std::string>{"", "typed"}));
+        ASSERT_EQ(ui.failures.size(), 1u);
+        EXPECT_NE(ui.failures[0].find("jiný program"), std::string::npos) << ui.failures[0];
+    }
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "first"}, {200, "typed"}}));
+}
+
+TEST_F(TwoPrograms, ALockOfAKilledProcessNeverBlocks) {
+    CommentStore store(file);
+    store.loadComments();
+    store.setLockWait(std::chrono::milliseconds(2000));
+    LockHolder other(file);
+    other.kill();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Edit(store, 200, "after the crash"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+TEST_F(TwoPrograms, AFileBrokenByAnotherProgramIsNeverOverwritten) {
+    CommentStore store(file);
+    store.loadComments();
+    WriteBytes(file, "  1\r\n  12x\r\nbroken\r\n");
+    const test::FileSnapshot before = test::SnapshotBackdated(file);
+    EXPECT_THROW(Edit(store, 200, "x"), DataFileError);
+    EXPECT_EQ(store.state(), CommentStore::State::LoadFailed);
+    EXPECT_FALSE(store.changesAllowed());
+    EXPECT_EQ(test::Snapshot(file), before);
+}
+
+TEST_F(TwoPrograms, AFileRemovedMeanwhileIsWrittenBackWhole) {
+    CommentStore store(file);
+    store.loadComments();
+    fs::remove(file);
+    EXPECT_TRUE(Edit(store, 200, "x"));
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "first"}, {200, "x"}}));
+}
+
+}  // namespace
+}  // namespace kal

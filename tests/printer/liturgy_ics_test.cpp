@@ -1,0 +1,187 @@
+// What liturgy ics prints for the data files of fixtures.h, and its clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/printer/fixtures.h"
+#include "tests/printer/process.h"
+#include "kal_version.h"
+
+namespace kal::test {
+namespace {
+
+// The content lines with the folds undone; checks every physical line.
+std::vector<std::string> Unfold(const std::string& ics) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < ics.size()) {
+        const std::size_t end = ics.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "no CR LF after: " << ics.substr(start);
+            break;
+        }
+        const std::string physical = ics.substr(start, end - start);
+        EXPECT_LE(physical.size(), 75u) << physical;
+        EXPECT_EQ(physical.find('\n'), std::string::npos) << physical;
+        if (!physical.empty() && physical[0] == ' ' && !lines.empty()) lines.back() += physical.substr(1);
+        else lines.push_back(physical);
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string WithoutStamps(std::vector<std::string> lines) {
+    std::string out;
+    for (std::string& l : lines) {
+        if (l.rfind("DTSTAMP:", 0) == 0) l = "DTSTAMP:…";
+        out += l + "\n";
+    }
+    return out;
+}
+
+const char* const kHeader =
+    "BEGIN:VCALENDAR\n"
+    "VERSION:2.0\n"
+    "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\n"
+    "CALSCALE:GREGORIAN\n"
+    "NAME:Liturgický kalendář\n"
+    "X-WR-CALNAME:Liturgický kalendář\n";
+
+TEST(LiturgyIcs, MatchesTheWorkedEvents) {
+    TempDir dir;
+    WriteBytes(dir / "zapisy.dat", kZapisy);
+    struct Case {
+        const char* what;
+        char katol;
+        std::vector<std::string> args;
+        std::string events;
+    };
+    const std::vector<Case> cases = {
+        // The comment's lone LF shows as the rows show it; feast and comment
+        // follow the name, with the comma escaped.
+        {"Baptism of the Lord and the day after", '1', {"--from", "1997-01-12", "--days", "2"},
+         "BEGIN:VEVENT\n"
+         "UID:19970112@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19970112\n"
+         "DTEND;VALUE=DATE:19970113\n"
+         "SUMMARY:Svátek Křtu Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
+         "DESCRIPTION:Liturgické období: doba vánoční\\nTýden žaltáře: 3\\nCyklus nedělních čtení: B\\n"
+         "Cyklus čtení ve všední dny: I\\nSvátek: Jan\\nPoznámka: Křtiny \"Petr\"\\, kmotr\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"
+         "BEGIN:VEVENT\n"
+         "UID:19970113@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19970113\n"
+         "DTEND;VALUE=DATE:19970114\n"
+         "SUMMARY:pondělí 1. týdne v mezidobí | X Příliš žluťoučký kůň úpěl ďábelsk | "
+         "a◙b012345678901234567890123456789012345678\n"
+         "DESCRIPTION:Liturgické období: mezidobí\\nTýden žaltáře: 1\\nCyklus nedělních čtení: B\\n"
+         "Cyklus čtení ve všední dny: I\\nSvátek: X Příliš žluťoučký kůň úpěl ďábelsk\\n"
+         "Poznámka: a◙b012345678901234567890123456789012345678\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"},
+        // The switch line KATOL=0 as --non-catholic: no Catholic-only feast,
+        // no psalter week, no cycles.
+        {"KATOL=0", '0', {"--from", "1997-01-12", "--days", "1"},
+         "BEGIN:VEVENT\n"
+         "UID:19970112@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19970112\n"
+         "DTEND;VALUE=DATE:19970113\n"
+         "SUMMARY:3. neděle po Narození Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
+         "DESCRIPTION:Liturgické období: doba vánoční\\nSvátek: Jan\\nPoznámka: Křtiny \"Petr\"\\, kmotr\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"},
+        {"--non-catholic, the turn of the liturgical year", '1',
+         {"--from", "1997-11-29", "--days", "2", "--non-catholic"},
+         "BEGIN:VEVENT\n"
+         "UID:19971129@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19971129\n"
+         "DTEND;VALUE=DATE:19971130\n"
+         "SUMMARY:sobota 34. týdne v mezidobí\n"
+         "DESCRIPTION:Liturgické období: mezidobí\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"
+         "BEGIN:VEVENT\n"
+         "UID:19971130@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19971130\n"
+         "DTEND;VALUE=DATE:19971201\n"
+         "SUMMARY:1. neděle adventní\n"
+         "DESCRIPTION:Liturgické období: doba adventní\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"},
+        // Only the Sunday and the day with a comment of 5 to 11 January.
+        {"--marked-only", '1', {"--from", "1997-01-05", "--days", "7", "--marked-only"},
+         "BEGIN:VEVENT\n"
+         "UID:19970105@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19970105\n"
+         "DTEND;VALUE=DATE:19970106\n"
+         "SUMMARY:2. neděle po Narození Páně | Tříkrálová sbírka\\, ä\n"
+         "DESCRIPTION:Liturgické období: doba vánoční\\nTýden žaltáře: 2\\nCyklus nedělních čtení: B\\n"
+         "Cyklus čtení ve všední dny: I\\nPoznámka: Tříkrálová sbírka\\, ä\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"
+         "BEGIN:VEVENT\n"
+         "UID:19970106@liturgicky-kalendar\n"
+         "DTSTAMP:…\n"
+         "DTSTART;VALUE=DATE:19970106\n"
+         "DTEND;VALUE=DATE:19970107\n"
+         "SUMMARY:Slavnost Zjevení Páně | Tři králové\n"
+         "DESCRIPTION:Liturgické období: doba vánoční\\nTýden žaltáře: 2\\nCyklus nedělních čtení: B\\n"
+         "Cyklus čtení ve všední dny: I\\nSvátek: Tři králové\n"
+         "TRANSP:TRANSPARENT\n"
+         "END:VEVENT\n"},
+        {"no day at all", '1', {"--from", "1997-01-05", "--days", "0"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(dir / "liturden.sva", LiturdenSva(c.katol));
+        std::vector<std::string> args = {"ics"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.insert(args.end(), {"--dir", dir.path().string()});
+        const RunResult r = RunLiturgy(args);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(WithoutStamps(Unfold(r.out)), kHeader + c.events + "END:VCALENDAR\n");
+    }
+}
+
+// DTSTAMP is the run's UTC time; under a fixed clock the export is the same
+// byte for byte. The default range is a year from today.
+TEST(LiturgyIcs, StampIsTheRunsTimeAndDefaultsToAYearFromToday) {
+#if defined(KAL_SANITIZED)
+    GTEST_SKIP() << "faketime preloads a library, which the sanitizer runtime does not allow";
+#elif !defined(KAL_FAKETIME_PROGRAM)
+    GTEST_SKIP() << "faketime is not installed";
+#else
+    TempDir dir;
+    RunOptions opts;
+    opts.cwd = dir.path();
+    opts.wrapper = {KAL_FAKETIME_PROGRAM, "2024-01-07 23:30:00"};
+    opts.environment = {"TZ=Europe/Prague"};  // 22:30 UTC, still the 7th there
+    const RunResult first = RunLiturgy({"ics"}, opts);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    const std::vector<std::string> lines = Unfold(first.out);
+    std::vector<std::string> starts;
+    for (const std::string& l : lines) {
+        if (l.rfind("DTSTAMP:", 0) == 0) {
+            EXPECT_EQ(l, "DTSTAMP:20240107T223000Z");
+        }
+        if (l.rfind("DTSTART", 0) == 0) starts.push_back(l);
+    }
+    ASSERT_EQ(starts.size(), 365u);
+    EXPECT_EQ(starts.front(), "DTSTART;VALUE=DATE:20240107");
+    EXPECT_EQ(starts.back(), "DTSTART;VALUE=DATE:20250105");
+    const RunResult second = RunLiturgy({"ics"}, opts);
+    EXPECT_EQ(second.out, first.out);
+#endif
+}
+
+}  // namespace
+}  // namespace kal::test
