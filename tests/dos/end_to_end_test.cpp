@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "harness.h"
 
@@ -62,7 +63,7 @@ class Tmux {
 public:
     explicit Tmux(const std::filesystem::path& dir, const Launch& launch = {})
         : socket_("kal-dos-e2e-" + std::to_string(::getpid()) + "-" + std::to_string(++servers_)),
-          pidFile_(dir / ".pid") {
+          pidFile_(std::filesystem::temp_directory_path() / (socket_ + ".pid")) {
         // tmux and the program speak UTF-8 only in a UTF-8 locale; CI may set none.
         ::setenv("LC_ALL", "C.UTF-8", 1);
         std::string program = Quote(KAL_LITURDOS);
@@ -82,6 +83,8 @@ public:
         // A program that outlived its terminal would go on without one.
         const int p = started_ ? pid() : -1;
         Shell(tmux() + " kill-server 2>/dev/null");
+        std::error_code ec;
+        std::filesystem::remove(pidFile_, ec);
         if (p > 0 && ::kill(p, 0) == 0) {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
             while (::kill(p, 0) == 0 && std::chrono::steady_clock::now() < end)
@@ -668,6 +671,158 @@ TEST(EndToEnd, OutsideUtf8TheFrameAndTheLettersStayVisible) {
         << ReadFile(dir.path() / "zapisy.dat");
     t.keys("Escape");
     EXPECT_TRUE(t.waitFor("EXIT=0"));
+}
+
+// The two bottom lines as one text, each line's blanks at its ends taken off.
+std::string BottomLines(const std::string& pane) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < pane.size();) {
+        std::size_t nl = pane.find('\n', at);
+        if (nl == std::string::npos) nl = pane.size();
+        lines.push_back(pane.substr(at, nl - at));
+        at = nl + 1;
+    }
+    // The pane's last 25 lines are the screen.
+    while (lines.size() > 25 && lines.back().empty()) lines.pop_back();
+    auto trim = [](std::string l) {
+        while (!l.empty() && l.back() == ' ') l.pop_back();
+        std::size_t i = 0;
+        while (i < l.size() && l[i] == ' ') ++i;
+        return l.substr(i);
+    };
+    if (lines.size() < 25) return {};
+    return trim(lines[lines.size() - 25 + 23]) + " " + trim(lines[lines.size() - 25 + 24]);
+}
+
+TEST(EndToEnd, TwoProgramsInOneFolderKeepEachOthersComments) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    Tmux first(dir.path()), second(dir.path());
+    ASSERT_TRUE(first.started() && second.started());
+    ASSERT_TRUE(first.waitFor("konec<Esc>"));
+    ASSERT_TRUE(second.waitFor("konec<Esc>"));
+    first.keys("Down Down Enter");
+    ASSERT_TRUE(first.waitFor("Uprav text:"));
+    first.literal("prvni\r");
+    ASSERT_TRUE(first.waitFor("║streda  23.12.2026      4      ADV prvni"));
+    second.keys("Down Down Down Enter");
+    ASSERT_TRUE(second.waitFor("Uprav text:"));
+    second.literal("druhy\r");
+    // Both in the file, and the second shows the first's after its save.
+    EXPECT_TRUE(WaitForFile(dir.path() / "zapisy.dat", kComments.substr(0, 8) + "3" + kComments.substr(9) +
+                                                             "    61397\r\nprvni\r\n    61398\r\ndruhy\r\n"))
+        << ReadFile(dir.path() / "zapisy.dat");
+    EXPECT_TRUE(second.waitFor("║ctvrtek 24.12.2026      4      ADV druhy"));
+    EXPECT_TRUE(second.waitFor("║streda  23.12.2026      4      ADV prvni"));
+    // The first sees the second's once it opens the editor again.
+    first.keys("Enter");
+    ASSERT_TRUE(first.waitFor("Uprav text: prvni"));
+    first.keys("Escape");
+    EXPECT_TRUE(first.waitFor("║ctvrtek 24.12.2026      4      ADV druhy"));
+    first.keys("Escape");
+    second.keys("Escape");
+    EXPECT_TRUE(first.waitFor("EXIT=0"));
+    EXPECT_TRUE(second.waitFor("EXIT=0"));
+}
+
+TEST(EndToEnd, ASaveWaitsForAnotherProgramsLockThenOffersTheTextAgain) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    // Another program holds the file's lock until told to let go.
+    const std::string cd = "cd " + Quote(dir.path().string()) + " && ";
+    Shell(cd + "(timeout 60 flock zapisy.dat sh -c 'touch locked; while [ ! -e release ]; do sleep 0.02; done' "
+               ">/dev/null 2>&1 &)");
+    // Also when the test stops early: the holder goes before its folder does.
+    struct LetGo {
+        std::filesystem::path release;
+        std::string cd;
+        ~LetGo() {
+            std::ofstream(release).put('\n');
+            (void)std::system((cd + "timeout 5 flock zapisy.dat true").c_str());
+        }
+    } letGo{dir.path() / "release", cd};
+    ASSERT_TRUE(WaitForFile(dir.path() / "locked", ""));
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("Uprav text:"));
+    t.literal("zamceno\r");
+    ASSERT_TRUE(t.waitFor("jiny program"));
+    // The whole message on the two bottom lines, broken only between words.
+    const std::string message = BottomLines(t.capture());
+    EXPECT_NE(message.find("Soubor \"./zapisy.dat\": soubor prave uklada jiny program, zmena nebyla ulozena; "
+                           "zkuste to prosim za chvili znovu"),
+              std::string::npos)
+        << message;
+    EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), kComments);
+    t.keys("Space");
+    ASSERT_TRUE(t.waitFor("Uprav text: zamceno"));
+    WriteFile(letGo.release, "");
+    ASSERT_EQ(std::system((cd + "timeout 10 flock zapisy.dat true").c_str()), 0);
+    t.keys("Enter");
+    EXPECT_TRUE(WaitForFile(dir.path() / "zapisy.dat",
+                            kComments.substr(0, 8) + "2" + kComments.substr(9) + "    61395\r\nzamceno\r\n"))
+        << ReadFile(dir.path() / "zapisy.dat");
+    EXPECT_TRUE(t.waitFor("║pondeli 21.12.2026      4      ADV zamceno"));
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
+}
+
+// The program as a user who may not write into the folder; root may write
+// anywhere, so it runs as nobody then.
+bool ReadOnlyFolder(const std::filesystem::path& dir, Launch& launch) {
+    if (::geteuid() == 0) {
+        if (std::system("command -v setpriv >/dev/null") != 0) return false;
+        launch.wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    }
+    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                          std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    return true;
+}
+
+TEST(EndToEnd, AReadOnlyFolderShowsTheCalendarAndSaysWhyNothingIsSaved) {
+    TempDir dir;
+    Launch launch;
+    if (!ReadOnlyFolder(dir.path(), launch)) GTEST_SKIP() << "no setpriv to drop root";
+    {
+        // No comments file, and none can be made: the calendar all the same.
+        Tmux t(dir.path(), launch);
+        ASSERT_TRUE(t.started());
+        ASSERT_TRUE(t.waitFor("║pondeli 21.12.2026      4      ADV"));
+        t.keys("Enter");
+        ASSERT_TRUE(t.waitFor("nelze vytvorit"));
+        EXPECT_NE(BottomLines(t.capture()).find("Komentare nelze ukladat: soubor \"./zapisy.dat\" nelze vytvorit "
+                                                "(chybi opravneni)."),
+                  std::string::npos)
+            << t.capture();
+        t.keys("Space");
+        ASSERT_TRUE(t.waitFor("<F1> vysvelivky"));
+        t.keys("Escape");
+        EXPECT_TRUE(t.waitFor("EXIT=0"));
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "zapisy.dat"));
+    }
+    // A file that cannot be replaced: the save fails, and says why.
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    Tmux t(dir.path(), launch);
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    t.keys("Enter");
+    ASSERT_TRUE(t.waitFor("Uprav text:"));
+    t.literal("x\r");
+    ASSERT_TRUE(t.waitFor("proti zapisu"));
+    EXPECT_NE(BottomLines(t.capture()).find("Soubor \"./zapisy.dat\": soubor je chranen proti zapisu, zmena "
+                                            "nebyla ulozena; puvodni soubor zustal beze zmeny"),
+              std::string::npos)
+        << t.capture();
+    t.keys("Space");
+    ASSERT_TRUE(t.waitFor("Uprav text: x"));
+    t.keys("Escape");
+    ASSERT_TRUE(t.waitFor("<F1> vysvelivky"));
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
+    EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), kComments);
 }
 
 }  // namespace
