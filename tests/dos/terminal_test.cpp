@@ -145,15 +145,16 @@ TEST_F(TerminalTest, OutsideUtf8OnlyAsciiIsTyped) {
     EXPECT_EQ(keys(t), "ab");
 }
 
+// An unknown type is refused as well (the end-to-end tests); curses keeps
+// memory of its own for good after such a try, which the leak checker sees.
 TEST_F(TerminalTest, ATerminalThatCannotMoveTheCursorIsRefused) {
-    for (const char* term : {"dumb", "no-such-terminal-type"}) {
-        try {
-            TerminalConsole t(screen_, TerminalOptions{out_, in_, term, true, false});
-            ADD_FAILURE() << term;
-        } catch (const TerminalUnusable& e) {
-            EXPECT_NE(std::string(e.what()).find(term), std::string::npos) << e.what();
-        }
+    try {
+        TerminalConsole t(screen_, TerminalOptions{out_, in_, "dumb", true, false});
+        ADD_FAILURE() << "dumb accepted";
+    } catch (const TerminalUnusable& e) {
+        EXPECT_NE(std::string(e.what()).find("\"dumb\" neumi presouvat kurzor"), std::string::npos) << e.what();
     }
+    EXPECT_EQ(sent(), "");
 }
 
 }  // namespace
