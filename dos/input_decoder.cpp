@@ -186,11 +186,25 @@ void InputDecoder::feed(std::string_view bytes, std::vector<DecodedInput>& out) 
 
 void InputDecoder::timeOut(std::vector<DecodedInput>& out) {
     if (waiting()) decode(out, true);
+    skipping_ = false;  // a pause ends whatever was being skipped
 }
 
 void InputDecoder::decode(std::vector<DecodedInput>& out, bool final) {
     std::size_t at = 0;
     while (at < pending_.size()) {
+        if (skipping_) {
+            const unsigned char b = static_cast<unsigned char>(pending_[at]);
+            if (b >= 0x20 && b <= 0x3F) {
+                ++at;
+                continue;
+            }
+            // Its final byte ends it; any other byte broke it off and counts.
+            skipping_ = false;
+            if (b >= 0x40 && b <= 0x7E) {
+                ++at;
+                continue;
+            }
+        }
         std::size_t used;
         if (inPaste_) {
             if (static_cast<unsigned char>(pending_[at]) == kEscByte) {
@@ -298,16 +312,29 @@ std::size_t InputDecoder::escape(std::size_t at, std::vector<DecodedInput>& out,
             if (f >= 'A' && f <= 'E') FunctionKey(out, f - 'A' + 1, 1);
             return 4;
         }
+        // A sequence longer than any key's is dropped as it comes, and the
+        // rest of it skipped, so that how the reads split it never matters.
         std::size_t i = at + 2;
-        while (i < size && byte(i) >= 0x30 && byte(i) <= 0x3F) ++i;
+        while (i < size && byte(i) >= 0x30 && byte(i) <= 0x3F) {
+            if (++i - at > kLongestSequence) {
+                skipping_ = true;
+                return i - at;
+            }
+        }
         const std::size_t parametersEnd = i;
         // rxvt ends a modified key's number in $, elsewhere an intermediate byte.
         bool rxvtDollar = i < size && i > at + 2 && byte(i) == '$';
         for (std::size_t k = at + 2; k < parametersEnd && rxvtDollar; ++k)
             rxvtDollar = byte(k) >= '0' && byte(k) <= '9';
-        if (!rxvtDollar)
-            while (i < size && byte(i) >= 0x20 && byte(i) <= 0x2F) ++i;
-        if (i >= size) return final || i - at > kLongestSequence ? size - at : 0;
+        if (!rxvtDollar) {
+            while (i < size && byte(i) >= 0x20 && byte(i) <= 0x2F) {
+                if (++i - at > kLongestSequence) {
+                    skipping_ = true;
+                    return i - at;
+                }
+            }
+        }
+        if (i >= size) return final ? size - at : 0;
         const unsigned char last = byte(i);
         if (!rxvtDollar && (last < 0x40 || last > 0x7E)) return i - at;  // broken off: dropped up to the byte
         // Intermediates: no key has them.

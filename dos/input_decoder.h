@@ -59,6 +59,7 @@ private:
 
     bool utf8_;
     bool inPaste_ = false;
+    bool skipping_ = false;  // the rest of an overlong sequence
     std::string pending_;
 };
 

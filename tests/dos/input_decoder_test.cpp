@@ -94,6 +94,10 @@ const Case kCases[] = {
     {"a sequence broken off by a control byte", {"\x1b[12\rx"}, false, "^0D x"},
     {"an endless sequence is dropped whole",
      {"\x1b[" + std::string(100, '1') + "A" + "b"}, false, "b"},
+    {"an endless sequence split between reads is dropped whole too",
+     {"\x1b[" + std::string(70, ';'), std::string(30, '7') + "Q", "b"}, false, "b"},
+    {"an endless SS3 sequence split between reads", {"\x1bO" + std::string(40, '7'), std::string(40, '7') + "H"},
+     false, ""},
     {"split sequences wait for their rest", {"\x1b", "[", "1;5", "A", "\x1bO", "P"}, false, "<Up> <F1>"},
 
     // Esc alone, Alt keys.
