@@ -4,10 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "codepage/czech_codepage.h"
 #include "data/comment_store.h"
-#include "data/czech_codepage.h"
-#include "data/feast_list.h"
-#include "engine/liturgical_day.h"
 
 namespace kal {
 
@@ -48,20 +46,5 @@ CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDi
 // before `today`; a failed save is shown with showSaveFailed.
 CommandOutcome pruneComments(CommentStore& store, DayNumber selectedDay, DayNumber today,
                              CommentDialogue& dialogue);
-
-// The engine's lookups over the two stores.
-class StoreLookup final : public DayLookup {
-public:
-    StoreLookup(const CommentStore& comments, const FeastList& feasts)
-        : comments_(comments), feasts_(feasts) {}
-    std::string_view commentFor(DayNumber day) const override { return comments_.commentFor(day); }
-    std::string_view feastFor(std::int16_t day, std::int16_t month) const override {
-        return feasts_.feastFor(day, month);
-    }
-
-private:
-    const CommentStore& comments_;
-    const FeastList& feasts_;
-};
 
 }  // namespace kal

@@ -5,7 +5,7 @@
 #include "data/data_files.h"
 #include "data/last_match.h"
 #include "data/legacy_text.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal {
 

@@ -1,6 +1,8 @@
 #pragma once
 // The comment commands' dialogue on the two bottom lines.
+#include <array>
 #include <string>
+#include <string_view>
 
 #include "data/comment_commands.h"
 #include "dos/input.h"
@@ -30,5 +32,9 @@ private:
 void openBottomWindow(Screen& screen);
 // A UTF-8 message in plain ASCII on the two bottom lines; waits for a key.
 void showBottomMessage(Screen& screen, Input& input, const std::string& utf8);
+// Text broken into two lines of at most `first` and `second` characters at
+// blanks; a word longer than a line is cut, and a text that does not fit ends
+// in "..." after its last whole word.
+std::array<std::string, 2> WrapTwoLines(std::string_view text, std::size_t first, std::size_t second);
 
 }  // namespace kal::dos

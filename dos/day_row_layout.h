@@ -5,16 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "dos/cell.h"
 #include "engine/liturgical_day.h"
 
 namespace kal::dos {
-
-// The PC text palette.
-enum Colour : std::uint8_t {
-    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
-    DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
-    LightMagenta = 13, Yellow = 14, White = 15,
-};
 
 inline constexpr int kListColumns = 78;
 
@@ -31,12 +25,6 @@ struct DosRowLayout {
 
 void LayoutDosRow(const DayRecord& rec, int weekday, bool highlighted, DosRowLayout& out);
 
-struct Cell {
-    unsigned char ch = ' ';
-    std::uint8_t foreground = LightCyan;
-    std::uint8_t background = Blue;
-    friend bool operator==(const Cell&, const Cell&) = default;
-};
 using RowCells = std::array<Cell, kListColumns>;
 
 // The row as it stands after the writes, starting from the cleared blue list

@@ -10,80 +10,124 @@ void Mouse::GetState() {
     buttons = r.buttons;
     x = r.x;
     y = r.y;
+    wheel = r.wheel;
+    notches += r.wheel;
 }
 
-void Input::readKey() {
-    while (!console_.keyWaiting()) {
-    }
-    event.scanCode = 0;
-    event.keyChar = console_.readKey();
-    if (event.keyChar == 0) event.scanCode = console_.readKey();
-}
-
-bool Input::pollKey() {
-    if (!console_.keyWaiting()) return false;
-    event.scanCode = 0;
-    event.keyChar = console_.readKey();
-    if (event.keyChar == 0) event.scanCode = console_.readKey();
-    return true;
-}
-
-void Input::readMouseIntoEvent() {
-    mouse_.GetState();
-    event.leftClick = mouse_.buttons == 1;
-    event.rightClick = mouse_.buttons == 2;
-    event.mouseColumn = static_cast<std::int16_t>(mouse_.x / 8 + 1);
-    event.mouseRow = static_cast<std::int16_t>(mouse_.y / 8 + 1);
-}
-
-void Input::waitButtonReleased() {
-    while (mouse_.present && (mouse_.buttons == 1 || mouse_.buttons == 2)) mouse_.GetState();
-}
-
-void Input::waitForInput(bool& redrawAll) {
-    std::int64_t start = console_.clockSeconds();
+void Input::clearEvent() {
     event.keyChar = 0;
     event.scanCode = 0;
     event.leftClick = false;
     event.rightClick = false;
+    event.pasted = false;
+}
+
+bool Input::takeKey() {
+    if (!console_.keyWaiting()) return false;
+    event.scanCode = 0;
+    event.keyChar = console_.readKey();
+    if (event.keyChar == 0) event.scanCode = console_.readKey();
+    event.pasted = console_.keyPasted();
+    return true;
+}
+
+bool Input::pollKey() { return takeKey(); }
+
+void Input::dropMouseReadings() {
+    if (!mouse_.present) return;
+    while (console_.mouseWaiting()) mouse_.GetState();
+    mouse_.notches = 0;
+    // A press made here is used up: it must not act once the dialog is gone.
+    if (mouse_.buttons == 1 || mouse_.buttons == 2) reported_ = mouse_.buttons;
+}
+
+void Input::readKey(bool pasted) {
+    for (;;) {
+        dropMouseReadings();
+        if (takeKey() && (pasted || !event.pasted)) return;
+        if (!console_.keyWaiting()) console_.wait(-1);
+    }
+}
+
+void Input::readMouseIntoEvent() {
+    mouse_.GetState();
+    if (mouse_.buttons != reported_) reported_ = 0;
+    event.leftClick = mouse_.buttons == 1 && reported_ == 0;
+    event.rightClick = mouse_.buttons == 2 && reported_ == 0;
+    event.mouseColumn = static_cast<std::int16_t>(mouse_.x / 8 + 1);
+    event.mouseRow = static_cast<std::int16_t>(mouse_.y / 8 + 1);
+}
+
+void Input::waitButtonReleased(bool right) {
+    while (mouse_.present && (mouse_.buttons == 1 || (right && mouse_.buttons == 2))) {
+        if (!console_.mouseWaiting()) console_.wait(-1, false);
+        mouse_.GetState();
+    }
+}
+
+void Input::waitForInput(bool& redrawAll) {
+    std::int64_t start = console_.clockSeconds();
+    clearEvent();
     leftReleasedInWait = false;
     for (;;) {
         const std::int64_t now = console_.clockSeconds();
-        if (mouse_.moved()) start = now;
-        if (now - start > kIdleSeconds) {
+        // A button held down keeps the saver away, as it always ended the wait.
+        if (reported_ == 0 && now - start > kIdleSeconds) {
             mouse_.Hide();
             runScreenSaver();
             mouse_.Show();
             redrawAll = true;
             waitButtonReleased();
             mouse_.GetState();
-            event.leftClick = false;
-            event.rightClick = false;
-            event.scanCode = 0;
+            mouse_.notches = 0;
+            clearEvent();
             event.keyChar = 32;
             return;
         }
         readMouseIntoEvent();
         if (mouse_.buttons != 1) leftReleasedInWait = true;
-        if (event.leftClick || event.rightClick) return;
-        if (console_.keyWaiting()) break;
+        if (mouse_.moved() || mouse_.wheel != 0) start = now;
+        if (mouse_.notches != 0) {
+            // Over the day list a notch moves one day, as the arrows do.
+            const int notch = mouse_.notches < 0 ? -1 : 1;
+            if (event.mouseRow >= 3 && event.mouseRow <= 22) {
+                mouse_.notches -= notch;
+                clearEvent();
+                event.scanCode = notch < 0 ? KeyUp : KeyDown;
+                return;
+            }
+            mouse_.notches = 0;
+        }
+        if (event.leftClick || event.rightClick) {
+            reported_ = mouse_.buttons;
+            return;
+        }
+        if (takeKey()) {
+            if (!event.pasted) return;
+            clearEvent();  // a paste never runs as commands
+            continue;
+        }
+        if (!console_.mouseWaiting())
+            console_.wait(reported_ != 0 ? -1 : static_cast<int>((start + kIdleSeconds + 1 - now) * 1000));
     }
-    event.keyChar = console_.readKey();
-    if (event.keyChar == 0) event.scanCode = console_.readKey();
 }
 
 void Input::waitForKeyOrClick() {
-    event.keyChar = 0;
-    event.scanCode = 0;
-    event.leftClick = false;
-    event.rightClick = false;
+    clearEvent();
     for (;;) {
         readMouseIntoEvent();
-        if (event.leftClick || event.rightClick) return;
-        if (console_.keyWaiting()) break;
+        mouse_.notches = 0;
+        if (event.leftClick || event.rightClick) {
+            reported_ = mouse_.buttons;
+            return;
+        }
+        if (takeKey()) {
+            if (!event.pasted) return;
+            clearEvent();
+            continue;
+        }
+        if (!console_.mouseWaiting()) console_.wait(-1);
     }
-    event.keyChar = console_.readKey();
-    if (event.keyChar == 0) event.scanCode = console_.readKey();
 }
 
 void Input::runScreenSaver() {
@@ -124,7 +168,7 @@ void Input::runScreenSaver() {
         }
         console_.pause(10);
         mouse_.GetState();
-        if (mouse_.buttons == 1 || mouse_.buttons == 2 || mouse_.moved()) return;
+        if (mouse_.buttons == 1 || mouse_.buttons == 2 || mouse_.moved() || mouse_.wheel != 0) return;
         if (pollKey()) return;
     }
 }

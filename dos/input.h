@@ -23,6 +23,8 @@ public:
     bool present = false;
     std::uint16_t buttons = 0;
     std::int16_t x = 0, y = 0;
+    std::int8_t wheel = 0;   // notches of the last reading
+    int notches = 0;         // notches of every reading until the waits take them
     std::int16_t previousX = 0, previousY = 0;
 
 private:
@@ -36,6 +38,7 @@ struct InputEvent {
     bool rightClick = false;
     std::int16_t mouseColumn = 1;
     std::int16_t mouseRow = 1;
+    bool pasted = false;  // the key came from a paste
 };
 
 inline constexpr int kIdleSeconds = 120;
@@ -53,22 +56,33 @@ public:
     bool leftReleasedInWait = false;
 
     // One key or a single button; runs the saver after 120 idle seconds, then
-    // sets redrawAll and swallows what ended it (keyChar 32).
+    // sets redrawAll and swallows what ended it (keyChar 32). A wheel notch
+    // over the day list reads as Up or Down. Sleeps until something happens;
+    // a press that ended a wait ends no other while it is held, and pasted
+    // keys are dropped.
     void waitForInput(bool& redrawAll);
     void waitForKeyOrClick();
     bool pollKey();
     void runScreenSaver();
-    // Blocks for one key (a character or 0 plus its code) into the event.
-    void readKey();
-    // Reads the mouse again while a single button is held.
-    void waitButtonReleased();
+    // Sleeps until one key (a character or 0 plus its code) is read into the
+    // event. Mouse readings that came meanwhile are dropped, the dialogs work
+    // on the keyboard alone; so are pasted keys unless `pasted` is set.
+    void readKey(bool pasted = false);
+    // Sleeps while a single button is held; `right` also the right one.
+    void waitButtonReleased(bool right = true);
 
 private:
     void readMouseIntoEvent();
+    void clearEvent();
+    // A waiting key into the event.
+    bool takeKey();
+    void dropMouseReadings();
 
     Console& console_;
     Screen& screen_;
     Mouse mouse_;
+    // The buttons of a press that ended a wait, while they stay down.
+    std::uint16_t reported_ = 0;
 };
 
 }  // namespace kal::dos

@@ -55,7 +55,7 @@ void showLegend(Screen& screen, Input& input) {
     drawLegend(screen);
     Mouse& mouse = input.mouse();
     mouse.Show();
-    while (mouse.present && mouse.buttons == 1) mouse.GetState();
+    input.waitButtonReleased(false);
     input.waitForKeyOrClick();
     // The click that closed the legend must not act again on the redrawn screen.
     input.waitButtonReleased();

@@ -15,7 +15,18 @@ void editLine(Screen& screen, Input& input, std::string& text, unsigned maxLengt
         screen.gotoXY(startColumn, startRow);
         screen.write(work);
         screen.gotoXY(startColumn + position - 1, startRow);
-        input.readKey();
+        input.readKey(true);
+        if (ev.pasted) {
+            // Pasted text is only ever typed: its line breaks are dropped, and
+            // what would edit or end the line rings the bell.
+            const bool lineBreak = ev.keyChar == kEnter || ev.keyChar == '\n';
+            if (lineBreak || ev.keyChar == 0 || ev.keyChar == kEsc || ev.keyChar == kBackspace) {
+                if (!lineBreak) screen.write(static_cast<unsigned char>(7));
+                ev.keyChar = 0;
+                ev.scanCode = 0;
+                continue;
+            }
+        }
         const int length = static_cast<int>(work.size());
         if (ev.keyChar == 0) {
             switch (ev.scanCode) {
@@ -38,7 +49,8 @@ void editLine(Screen& screen, Input& input, std::string& text, unsigned maxLengt
             screen.write(' ');
         } else if (ev.keyChar != 0 && ev.keyChar != kEnter && ev.keyChar != kEsc &&
                    ev.keyChar != kBackspace) {
-            if (work.size() < maxLength) {
+            // Line feed and 1A would break the comments file's lines.
+            if (ev.keyChar != '\n' && ev.keyChar != 0x1A && work.size() < maxLength) {
                 work.insert(work.begin() + (position - 1), static_cast<char>(ev.keyChar));
                 ++position;
             } else {

@@ -14,10 +14,8 @@
 #include "dos/main_loop.h"
 #include "dos/terminal.h"
 #include "dos/text_output.h"
+#include "kal_version.h"
 
-#ifndef KAL_VERSION
-#define KAL_VERSION "0"
-#endif
 
 namespace {
 
@@ -63,7 +61,13 @@ int main(int argc, char** argv) {
     kal::CommentStore comments(kal::ResolveDataFile(".", "zapisy.dat"));
     kal::FeastList feasts(kal::FeastFileKind::Liturdos);
     try {
-        comments.loadComments(true);
+        try {
+            comments.loadComments(true);
+        } catch (const kal::DataFileError&) {
+            // No file and none could be made (a read-only folder): the
+            // calendar still shows, the comment commands say why they refuse.
+            if (comments.state() != kal::CommentStore::State::CreateFailed) throw;
+        }
         bool catholicMode = true;
         if (feasts.loadFeasts(kal::ResolveDataFile(".", "svatky.dat"), catholicMode) ==
             kal::FeastList::LoadResult::TooMany) {
@@ -84,7 +88,9 @@ int main(int argc, char** argv) {
             bool mouseReset() override { return false; }
             void mouseShow() override {}
             void mouseHide() override {}
+            bool mouseWaiting() override { return false; }
             kal::dos::MouseReading mouseRead() override { return {}; }
+            bool wait(int, bool) override { return false; }
             std::int64_t clockSeconds() override { return 0; }
             void pause(int) override {}
             int random(int) override { return 0; }

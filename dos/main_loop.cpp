@@ -4,6 +4,7 @@
 
 #include "data/data_files.h"
 #include "dos/comment_screens.h"
+#include "dos/day_row_layout.h"
 #include "dos/legend.h"
 #include "dos/line_editor.h"
 #include "dos/mouse_commands.h"
@@ -207,7 +208,7 @@ void Liturdos::editSelected() {
     try {
         editComment(comments_, selectedDay(), dialogue);
     } catch (const DataFileError& e) {
-        // The old file is still whole and the store keeps the change for the next save.
+        // The commands report their own failures; this is only a last guard.
         showBottomMessage(screen_, input_, e.what());
     }
 }

@@ -8,6 +8,7 @@
 #include "data/feast_list.h"
 #include "dos/input.h"
 #include "dos/screen.h"
+#include "data/store_lookup.h"
 
 namespace kal::dos {
 

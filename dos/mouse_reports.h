@@ -13,8 +13,8 @@ class MouseReports {
 public:
     // One report at a cell (0-based): the buttons it pressed and released
     // (bit 0 left, bit 1 right, bit 2 middle; a click sets both), or neither
-    // for a movement.
-    void report(std::uint16_t pressed, std::uint16_t released, int column, int row);
+    // for a movement; or a notch of the wheel (-1 up, +1 down).
+    void report(std::uint16_t pressed, std::uint16_t released, int column, int row, int wheel = 0);
     bool pending() const { return !queue_.empty(); }
     // The next reading; the last one again when nothing new came.
     MouseReading read();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos/day_row_layout.h"
+#include "dos/cell.h"
 
 namespace kal::dos {
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "dos/day_row_layout.h"
+
 namespace kal::dos {
 
 void selectListArea(Screen& screen) { screen.window(2, 3, 79, 22); }

@@ -1,68 +1,91 @@
 #include "dos/terminal.h"
 
+#include <errno.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <clocale>
 #include <csignal>
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <cwchar>
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
 #endif
 #include <ncurses.h>
+#include <term.h>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/text_output.h"
-#include "dos/typed_key.h"
 
 namespace kal::dos {
 
 namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
+volatile std::sig_atomic_t gResized = 0;
+volatile std::sig_atomic_t gSuspend = 0;
 
-extern "C" void OnSignal(int sig) { gSignal = sig; }
+extern "C" void OnSignal(int sig) {
+    if (sig == SIGWINCH)
+        gResized = 1;
+    else if (sig == SIGTSTP)
+        gSuspend = 1;
+    else
+        gSignal = sig;
+}
 
-void InstallSignals() {
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+// The terminal went away: ended as a hang-up ends it.
+constexpr int kGoneExitCode = 128 + SIGHUP;
+
+void Catch(int sig) {
     struct sigaction sa {};
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no restart: a blocked read returns and the loop sees the flag
-    for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &sa, nullptr);
+    sa.sa_flags = 0;  // no restart: a sleeping wait returns and sees the flag
+    sigaction(sig, &sa, nullptr);
 }
 
-constexpr int kPollMilliseconds = 30;
-// Motion reports of every movement, so that moving the mouse ends the saver.
-constexpr const char* kMotionOn = "\x1b[?1003h";
-constexpr const char* kMotionOff = "\x1b[?1003l";
+// A signal the program was started with ignored stays ignored (nohup).
+bool Ignored(int sig) {
+    struct sigaction old {};
+    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+// Mouse reports of every press, release and movement (movement ends the
+// saver), in the SGR form; and pastes marked as such.
+constexpr const char* kMouseOn = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+constexpr const char* kPasteOn = "\x1b[?2004h";
+constexpr const char* kPasteOff = "\x1b[?2004l";
 
 // Pair 0 is the terminal's own default colours, so the pairs start at 1.
 int PairOf(int fg, int bg) { return 1 + fg * 8 + bg; }
 
-int ExtendedCode(int key) {
-    switch (key) {
-        case KEY_UP: return KeyUp;
-        case KEY_DOWN: return KeyDown;
-        case KEY_LEFT: return KeyLeft;
-        case KEY_RIGHT: return KeyRight;
-        case KEY_PPAGE: return KeyPgUp;
-        case KEY_NPAGE: return KeyPgDn;
-        case KEY_HOME: case KEY_A1: case KEY_BEG: return KeyHome;
-        case KEY_END: case KEY_C1: case KEY_SELECT: return KeyEnd;
-        case KEY_DC: return KeyDel;
-        case KEY_IC: return KeyIns;
-        default: break;
-    }
-    // F1..F12, then with Shift, Ctrl and Alt (F13.., F25.., F49.. in terminfo),
-    // as the PC codes them: F1..F10 from 59, 84, 94 and 104; F11 and F12 apart.
-    static constexpr int kTenBase[4] = {59, 84, 94, 104};
-    static constexpr int kElevenBase[4] = {133, 135, 137, 139};
-    static constexpr int kTerminfoBase[4] = {0, 12, 24, 48};
-    for (int mod = 0; mod < 4; ++mod)
-        for (int f = 1; f <= 12; ++f)
-            if (key == KEY_F(kTerminfoBase[mod] + f))
-                return f <= 10 ? kTenBase[mod] + f - 1 : kElevenBase[mod] + f - 11;
-    if (key == KEY_BTAB) return 15;
-    return -1;
+bool HasString(const char* capability) {
+    const char* s = tigetstr(capability);
+    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
+std::string Unusable(const std::string& why) {
+    return why + "; liturdos potrebuje celoobrazovkovy terminal (napr. TERM=xterm-256color), nebo: liturdos nc";
+}
+
+timespec Timespec(int milliseconds) {
+    timespec ts;
+    ts.tv_sec = milliseconds / 1000;
+    ts.tv_nsec = static_cast<long>(milliseconds % 1000) * 1'000'000L;
+    return ts;
+}
+
+int MillisecondsSince(std::chrono::steady_clock::time_point t) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t);
+    return static_cast<int>(std::min<std::int64_t>(ms.count(), INT_MAX));
 }
 
 }  // namespace
@@ -70,18 +93,48 @@ int ExtendedCode(int key) {
 TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
     : screen_(screen), options_(options),
       random_(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
-    if (options_.signals) InstallSignals();
-    set_escdelay(25);
-    SCREEN* s = newterm(options_.term, options_.out, options_.in);
-    if (s == nullptr) throw std::runtime_error("the terminal cannot be used (TERM?)");
+    inFd_ = fileno(options_.in);
+    outFd_ = fileno(options_.out);
+    const char* term = options_.term != nullptr ? options_.term : std::getenv("TERM");
+    if (term == nullptr || term[0] == '\0') throw TerminalUnusable(Unusable("promenna TERM neni nastavena"));
+    if (options_.signals) {
+        // Caught before curses starts, so that it leaves them to the program.
+        sigset_t caught;
+        sigemptyset(&caught);
+        for (int sig : kEndingSignals) {
+            if (Ignored(sig)) continue;
+            Catch(sig);
+            sigaddset(&caught, sig);
+        }
+        Catch(SIGWINCH);
+        sigaddset(&caught, SIGWINCH);
+        if (!Ignored(SIGTSTP)) {
+            Catch(SIGTSTP);
+            sigaddset(&caught, SIGTSTP);
+        }
+        // Delivered only while a wait sleeps: nothing is cut off half done.
+        sigprocmask(SIG_BLOCK, &caught, &startMask_);
+        masked_ = true;
+    }
+    SCREEN* s = newterm(term, options_.out, options_.in);
+    if (s == nullptr) {
+        if (masked_) sigprocmask(SIG_SETMASK, &startMask_, nullptr);
+        throw TerminalUnusable(Unusable("neznamy typ terminalu \"" + std::string(term) + "\" (TERM)"));
+    }
     terminal_ = s;
     set_term(s);
+    if (!HasString("cup")) {
+        reset_shell_mode();  // curses set the terminal up already; nothing was drawn
+        delscreen(s);
+        terminal_ = nullptr;
+        if (masked_) sigprocmask(SIG_SETMASK, &startMask_, nullptr);
+        throw TerminalUnusable(Unusable("terminal \"" + std::string(term) + "\" neumi presouvat kurzor"));
+    }
     open_ = true;
     cbreak();
     noecho();
     nonl();
     intrflush(stdscr, FALSE);
-    keypad(stdscr, TRUE);
     meta(stdscr, TRUE);
     if (has_colors()) {
         start_color();
@@ -95,38 +148,82 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
                               static_cast<short>(AnsiColour(static_cast<std::uint8_t>(fg))),
                               static_cast<short>(AnsiColour(static_cast<std::uint8_t>(bg))));
     }
+    const char* codeset = nl_langinfo(CODESET);
+    utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    decoder_ = InputDecoder(utf8_);
+    buildGlyphs();
     shown_.assign(static_cast<std::size_t>(kScreenColumns * kScreenRows), Cell{0, 255, 255});
+    enterModes();
     checkSize();
 }
 
 TerminalConsole::~TerminalConsole() {
     close();
     if (terminal_ != nullptr) delscreen(static_cast<SCREEN*>(terminal_));
+    if (masked_) {
+        for (int sig : kEndingSignals)
+            if (!Ignored(sig)) std::signal(sig, SIG_DFL);
+        std::signal(SIGWINCH, SIG_DFL);
+        if (!Ignored(SIGTSTP)) std::signal(SIGTSTP, SIG_DFL);
+        sigprocmask(SIG_SETMASK, &startMask_, nullptr);
+    }
+}
+
+void TerminalConsole::buildGlyphs() {
+    for (int b = 0; b < 256; ++b) {
+        Glyph& g = glyphs_[static_cast<std::size_t>(b)];
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t u = ToDisplayUnicode(CodePage::Cp852, byte);
+        char mb[MB_LEN_MAX];
+        std::mbstate_t state{};
+        if (utf8_ || std::wcrtomb(mb, static_cast<wchar_t>(u), &state) != static_cast<std::size_t>(-1)) {
+            g.wide = static_cast<wchar_t>(u);
+        } else if (const char letter = LineDrawingLetter(byte)) {
+            g.acs = letter;
+        } else {
+            g.wide = static_cast<wchar_t>(static_cast<unsigned char>(PlainAsciiOf(byte)));
+        }
+    }
+}
+
+void TerminalConsole::send(const char* bytes) {
+    std::size_t left = std::strlen(bytes);
+    while (left > 0) {
+        const ssize_t n = ::write(outFd_, bytes, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that is gone takes nothing
+        bytes += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+void TerminalConsole::enterModes() {
+    std::fflush(options_.out);
+    send(kPasteOn);
+    if (mouseOn_) send(kMouseOn);
+    modesOn_ = true;
+}
+
+void TerminalConsole::leaveModes() {
+    if (!modesOn_) return;
+    std::fflush(options_.out);
+    if (mouseOn_) send(kMouseOff);
+    send(kPasteOff);
+    modesOn_ = false;
 }
 
 void TerminalConsole::close() {
     if (!open_) return;
-    if (motionSent_) {
-        std::fputs(kMotionOff, options_.out);
-        std::fflush(options_.out);
-    }
-    if (mouseOn_) mousemask(0, nullptr);
+    leaveModes();
     endwin();
     open_ = false;
 }
 
 bool TerminalConsole::mouseReset() {
-    if (!options_.mouse) return false;
-    mmask_t old = 0;
-    const mmask_t got = mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, &old);
-    mouseOn_ = got != 0 && has_mouse();
-    if (!mouseOn_) return false;
-    mouseinterval(0);
-    // Some terminfo entries ask only for button reports; movement needs its own mode.
-    refresh();
-    std::fputs(kMotionOn, options_.out);
-    std::fflush(options_.out);
-    motionSent_ = true;
+    // Terminals that report the mouse say so in their terminfo entry.
+    if (!options_.mouse || !HasString("kmous")) return false;
+    mouseOn_ = true;
+    if (modesOn_) send(kMouseOn);
     return true;
 }
 
@@ -166,11 +263,16 @@ void TerminalConsole::setColour(std::uint8_t foreground, std::uint8_t background
 }
 
 void TerminalConsole::show() {
-    if (!open_ || tooSmall_) return;
+    if (!open_) return;
     if (screen_.bells() != shownBells_) {
         shownBells_ = screen_.bells();
+        bellDue_ = true;
+    }
+    if (bellDue_) {
+        bellDue_ = false;
         beep();
     }
+    if (tooSmall_) return;
     if (!forceFull_ && screen_.generation() == shownGeneration_) return;
     if (forceFull_) {
         attrset(A_NORMAL);
@@ -187,12 +289,17 @@ void TerminalConsole::show() {
             if (cell == was) continue;
             was = cell;
             setColour(cell.foreground, cell.background);
-            wchar_t wc[2] = {static_cast<wchar_t>(ToDisplayUnicode(CodePage::Cp852, cell.ch)), 0};
-            cchar_t cc;
-            setcchar(&cc, wc, A_NORMAL, 0, nullptr);
-            // curses draws the bottom-right cell without scrolling; the call
-            // only reports that the cursor could not move past it.
-            (void)mvadd_wch(row - 1, column - 1, &cc);
+            const Glyph& g = glyphs_[cell.ch];
+            // curses draws the bottom-right cell without scrolling; the calls
+            // only report that the cursor could not move past it.
+            if (g.acs != 0) {
+                (void)mvaddch(row - 1, column - 1, NCURSES_ACS(g.acs));
+            } else {
+                wchar_t wc[2] = {g.wide, 0};
+                cchar_t cc;
+                setcchar(&cc, wc, A_NORMAL, 0, nullptr);
+                (void)mvadd_wch(row - 1, column - 1, &cc);
+            }
         }
     }
     move(screen_.cursorScreenRow() - 1, screen_.cursorScreenColumn() - 1);
@@ -200,101 +307,141 @@ void TerminalConsole::show() {
     refresh();
 }
 
-void TerminalConsole::poll(int waitMilliseconds) {
+void TerminalConsole::handleSignals() {
     if (gSignal != 0) throw ConsoleClosed(128 + gSignal);
-    show();
-    timeout(waitMilliseconds);
-    for (;;) {
-        wint_t code = 0;
-        const int status = get_wch(&code);
-        if (gSignal != 0) throw ConsoleClosed(128 + gSignal);
-        if (status == ERR) return;
-        timeout(0);
-        if (status == OK && code == kEsc && !tooSmall_) {
-            // Esc with a character right behind it is an Alt key.
-            wint_t next = 0;
-            const int nextStatus = get_wch(&next);
-            if (nextStatus == OK && next >= 0x20 && next != 127) {
-                const TypedKey alt = AltKeyOf(static_cast<char32_t>(next));
-                for (std::size_t i = 0; i < alt.count; ++i) keys_.push_back(alt.bytes[i]);
-                continue;
+    if (gSuspend != 0) {
+        gSuspend = 0;
+        suspend();
+    }
+    if (gResized != 0) {
+        gResized = 0;
+        winsize ws{};
+        if (::ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0)
+            resizeterm(ws.ws_row, ws.ws_col);
+        checkSize();
+        show();
+    }
+}
+
+void TerminalConsole::suspend() {
+    // The shell gets the terminal as it was, and the program's again after.
+    leaveModes();
+    endwin();
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t tstp;
+    sigemptyset(&tstp);
+    sigaddset(&tstp, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+    ::raise(SIGTSTP);
+    // Here again after SIGCONT.
+    sigprocmask(SIG_BLOCK, &tstp, nullptr);
+    Catch(SIGTSTP);
+    refresh();
+    enterModes();
+    gResized = 1;  // the size may have changed meanwhile
+    forceFull_ = true;
+}
+
+void TerminalConsole::pump(int milliseconds) {
+    handleSignals();
+    if (decoder_.waiting()) {
+        const int left = kEscapeMilliseconds - MillisecondsSince(lastByte_);
+        if (left <= 0) {
+            decoder_.timeOut(decoded_);
+        } else if (milliseconds < 0 || milliseconds > left) {
+            milliseconds = left;
+        }
+    }
+    if (decoded_.empty()) {
+        pollfd p{inFd_, POLLIN, 0};
+        const timespec ts = Timespec(milliseconds < 0 ? 0 : milliseconds);
+        const int ready = ::ppoll(&p, 1, milliseconds < 0 ? nullptr : &ts, masked_ ? &startMask_ : nullptr);
+        if (ready < 0) {
+            if (errno != EINTR) throw ConsoleClosed(kGoneExitCode);
+            handleSignals();
+            return;
+        }
+        if (ready > 0) {
+            if (p.revents & POLLIN) {
+                char buf[4096];
+                const ssize_t got = ::read(inFd_, buf, sizeof buf);
+                if (got > 0) {
+                    lastByte_ = std::chrono::steady_clock::now();
+                    decoder_.feed(std::string_view(buf, static_cast<std::size_t>(got)), decoded_);
+                } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+                    throw ConsoleClosed(kGoneExitCode);  // end of file or an error: the terminal is gone
+                }
+            } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                throw ConsoleClosed(kGoneExitCode);
             }
-            handleKey(status, static_cast<unsigned>(code));
-            if (nextStatus != ERR) handleKey(nextStatus, static_cast<unsigned>(next));
-            continue;
+        } else if (decoder_.waiting() && MillisecondsSince(lastByte_) >= kEscapeMilliseconds) {
+            decoder_.timeOut(decoded_);
         }
-        handleKey(status, static_cast<unsigned>(code));
     }
+    for (const DecodedInput& in : decoded_) take(in);
+    decoded_.clear();
 }
 
-void TerminalConsole::handleKey(int status, unsigned code) {
-    if (status == KEY_CODE_YES) {
-        if (code == KEY_RESIZE) {
-            checkSize();
-            show();
+void TerminalConsole::take(const DecodedInput& in) {
+    switch (in.kind) {
+        case DecodedInput::Kind::Key:
+            if (tooSmall_) {
+                if (!in.pasted && in.key.count == 1 && in.key.bytes[0] == kEsc) throw ConsoleClosed(0);
+                return;
+            }
+            for (std::size_t i = 0; i < in.key.count; ++i) keys_.push_back({in.key.bytes[i], in.pasted});
             return;
-        }
-        if (code == KEY_MOUSE) {
-            handleMouse();
+        case DecodedInput::Kind::Refused:
+            if (!tooSmall_) bellDue_ = true;
             return;
-        }
-        if (tooSmall_) return;
-        if (code == KEY_BACKSPACE) {
-            keys_.push_back(kBackspace);
+        case DecodedInput::Kind::Mouse:
+            if (tooSmall_ || !mouseOn_) return;
+            mouse_.report(in.pressed, in.released, in.column, in.row, in.wheel);
             return;
-        }
-        if (code == KEY_ENTER) {
-            keys_.push_back(kEnter);
-            return;
-        }
-        const int extended = ExtendedCode(static_cast<int>(code));
-        if (extended >= 0) {
-            keys_.push_back(0);
-            keys_.push_back(static_cast<unsigned char>(extended));
-        }
-        return;
-    }
-    if (tooSmall_) {
-        if (code == kEsc) throw ConsoleClosed(0);
-        return;
-    }
-    const TypedKey key = TypedKeyOf(static_cast<char32_t>(code));
-    if (key.count == 0) beep();
-    for (std::size_t i = 0; i < key.count; ++i) keys_.push_back(key.bytes[i]);
-}
-
-void TerminalConsole::handleMouse() {
-    MEVENT me;
-    while (getmouse(&me) == OK) {
-        if (tooSmall_) continue;
-        const mmask_t b = me.bstate;
-        std::uint16_t pressed = 0, released = 0;
-        if (b & (BUTTON1_PRESSED | BUTTON1_CLICKED)) pressed |= 1;
-        if (b & (BUTTON3_PRESSED | BUTTON3_CLICKED)) pressed |= 2;
-        if (b & (BUTTON2_PRESSED | BUTTON2_CLICKED)) pressed |= 4;
-        if (b & (BUTTON1_RELEASED | BUTTON1_CLICKED)) released |= 1;
-        if (b & (BUTTON3_RELEASED | BUTTON3_CLICKED)) released |= 2;
-        if (b & (BUTTON2_RELEASED | BUTTON2_CLICKED)) released |= 4;
-        mouse_.report(pressed, released, me.x, me.y);
     }
 }
 
 bool TerminalConsole::keyWaiting() {
-    if (!keys_.empty()) return true;
-    poll(kPollMilliseconds);
+    if (keys_.empty()) pump(0);
     return !keys_.empty();
 }
 
 unsigned char TerminalConsole::readKey() {
-    while (keys_.empty()) poll(kPollMilliseconds);
-    const unsigned char k = keys_.front();
+    while (keys_.empty()) pump(-1);
+    const Key k = keys_.front();
     keys_.pop_front();
-    return k;
+    lastPasted_ = k.pasted;
+    return k.byte;
+}
+
+bool TerminalConsole::mouseWaiting() {
+    if (!mouse_.pending()) pump(0);
+    return mouse_.pending();
 }
 
 MouseReading TerminalConsole::mouseRead() {
-    if (!mouse_.pending()) poll(0);
+    if (!mouse_.pending()) pump(0);
     return mouse_.read();
+}
+
+bool TerminalConsole::wait(int milliseconds, bool forKeys) {
+    // The one place the screen goes out: right before the program sleeps.
+    show();
+    const auto start = std::chrono::steady_clock::now();
+    auto ready = [&] { return (forKeys && !keys_.empty()) || mouse_.pending(); };
+    for (;;) {
+        if (ready()) return true;
+        int left = -1;
+        if (milliseconds >= 0) {
+            left = milliseconds - MillisecondsSince(start);
+            if (left <= 0) {
+                pump(0);
+                return ready();
+            }
+        }
+        if (bellDue_) show();
+        pump(left);
+    }
 }
 
 std::int64_t TerminalConsole::clockSeconds() {
@@ -305,7 +452,9 @@ std::int64_t TerminalConsole::clockSeconds() {
 
 void TerminalConsole::pause(int milliseconds) {
     show();
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    const timespec ts = Timespec(milliseconds);
+    ::ppoll(nullptr, 0, &ts, masked_ ? &startMask_ : nullptr);
+    handleSignals();
 }
 
 int TerminalConsole::random(int n) {

@@ -1,14 +1,21 @@
 #pragma once
-// The screen model and the console on a curses terminal. The only part of
-// the program that knows curses.
+// The screen model and the console on a terminal: curses draws the screen,
+// the input bytes go through the program's own decoder. The only part of the
+// program that knows curses.
+#include <signal.h>
+
+#include <array>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dos/console.h"
+#include "dos/input_decoder.h"
 #include "dos/mouse_reports.h"
 #include "dos/screen.h"
 
@@ -19,7 +26,17 @@ struct TerminalOptions {
     std::FILE* in = stdin;
     const char* term = nullptr;  // null: $TERM
     bool mouse = true;
-    bool signals = true;  // SIGTERM, SIGHUP and SIGINT end the run through ConsoleClosed
+    // SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run through ConsoleClosed
+    // (unless they were ignored at the start); SIGTSTP suspends and SIGWINCH
+    // resizes.
+    bool signals = true;
+};
+
+// The terminal cannot show the program: no such type, or one that cannot
+// move the cursor. what() is the message for the user.
+class TerminalUnusable : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
 };
 
 class TerminalConsole final : public Console {
@@ -29,7 +46,7 @@ public:
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    // Leaves full-screen mode; idempotent.
+    // Leaves full-screen mode and every mode it switched on; idempotent.
     void close();
 
     // Brings the terminal up to the model, sending only the changed cells.
@@ -37,36 +54,69 @@ public:
 
     bool keyWaiting() override;
     unsigned char readKey() override;
+    bool keyPasted() const override { return lastPasted_; }
     bool mouseReset() override;
     void mouseShow() override {}
     void mouseHide() override {}
+    bool mouseWaiting() override;
     MouseReading mouseRead() override;
+    bool wait(int milliseconds, bool forKeys = true) override;
     std::int64_t clockSeconds() override;
     void pause(int milliseconds) override;
     int random(int n) override;
 
+    // How long a lone Esc waits for the rest of a sequence; a key typed
+    // within it after Esc makes an Alt key.
+    static constexpr int kEscapeMilliseconds = 50;
+
 private:
-    void poll(int waitMilliseconds);
-    void handleKey(int status, unsigned code);
-    void handleMouse();
+    struct Key {
+        unsigned char byte;
+        bool pasted;
+    };
+    // Takes what the terminal sent within the milliseconds (0: only what is
+    // there, negative: until something comes or a signal) and decodes it.
+    void pump(int milliseconds);
+    void take(const DecodedInput& in);
+    void handleSignals();
+    void suspend();
+    void enterModes();
+    void leaveModes();
+    void send(const char* bytes);
     void checkSize();
     void showTooSmall();
     void setColour(std::uint8_t foreground, std::uint8_t background);
+    void buildGlyphs();
 
     Screen& screen_;
     TerminalOptions options_;
+    int inFd_ = 0;
+    int outFd_ = 1;
     void* terminal_ = nullptr;  // SCREEN*
     bool open_ = false;
+    bool modesOn_ = false;
     bool tooSmall_ = false;
     bool forceFull_ = true;
     bool mouseOn_ = false;
-    bool motionSent_ = false;
     bool sixteenColours_ = false;
     bool colours_ = false;
+    bool utf8_ = false;
+    bool bellDue_ = false;
+    bool masked_ = false;
+    sigset_t startMask_{};  // the signal mask the program came with; the waits sleep under it
+    struct Glyph {
+        wchar_t wide = L' ';
+        char acs = 0;  // the VT100 line-drawing letter where the locale lacks the character
+    };
+    std::array<Glyph, 256> glyphs_{};
     std::vector<Cell> shown_;
     std::uint64_t shownGeneration_ = ~std::uint64_t{0};
     unsigned shownBells_ = 0;
-    std::deque<unsigned char> keys_;
+    InputDecoder decoder_;
+    std::vector<DecodedInput> decoded_;
+    std::chrono::steady_clock::time_point lastByte_{};
+    std::deque<Key> keys_;
+    bool lastPasted_ = false;
     MouseReports mouse_;
     std::mt19937 random_;
 };

@@ -1,12 +1,48 @@
 #include "dos/text_output.h"
 
-#include "data/text_encoding.h"
+#include "codepage/czech_codepage.h"
+#include "codepage/text_encoding.h"
 
 namespace kal::dos {
 
 int AnsiColour(std::uint8_t pcColour) {
     static constexpr int kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     return kAnsi[pcColour & 7] + (pcColour & 8);
+}
+
+char LineDrawingLetter(unsigned char cp852) {
+    switch (cp852) {
+        case 196: case 205: return 'q';  // ─ ═
+        case 179: case 186: return 'x';  // │ ║
+        case 218: case 201: return 'l';  // ┌ ╔
+        case 191: case 187: return 'k';  // ┐ ╗
+        case 192: case 200: return 'm';  // └ ╚
+        case 217: case 188: return 'j';  // ┘ ╝
+        case 195: case 204: return 't';  // ├ ╠
+        case 180: case 185: return 'u';  // ┤ ╣
+        case 193: case 202: return 'v';  // ┴ ╩
+        case 194: case 203: return 'w';  // ┬ ╦
+        case 197: case 206: return 'n';  // ┼ ╬
+        case 24: case 30: return '-';    // ↑ ▲
+        case 25: case 31: return '.';    // ↓ ▼
+        case 26: case 16: return '+';    // → ►
+        case 27: case 17: return ',';    // ← ◄
+        case 176: case 177: case 178: return 'a';  // ░ ▒ ▓
+        case 219: return '0';            // █
+        case 248: return 'f';            // °
+        case 4: return '`';              // ♦
+        case 7: case 254: return '~';    // • ■
+        default: return 0;
+    }
+}
+
+char PlainAsciiOf(unsigned char cp852) {
+    if (cp852 >= 32 && cp852 < 127) return static_cast<char>(cp852);
+    if (cp852 == 0 || cp852 == 255) return ' ';  // blank, no-break space
+    const std::string plain = convertCzech(std::string(1, static_cast<char>(cp852)), CzechCodePage::Cp852,
+                                           CzechCodePage::Ascii);
+    const auto c = static_cast<unsigned char>(plain[0]);
+    return c >= 32 && c < 127 ? static_cast<char>(c) : '?';
 }
 
 std::string ScreenRowsText(const Screen& screen, int firstRow, int lastRow, bool colour) {

@@ -1,6 +1,6 @@
 #include "dos/typed_key.h"
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/console.h"
 
 namespace kal::dos {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "data/czech_codepage.h"
+#include "codepage/czech_codepage.h"
 
 namespace kal {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "data/czech_codepage.h"
-#include "data/text_encoding.h"
+#include "codepage/czech_codepage.h"
+#include "codepage/text_encoding.h"
 
 namespace {
 

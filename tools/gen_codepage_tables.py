@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes data/codepage_tables.inc: the Unicode character of every byte of
+"""Writes codepage/codepage_tables.inc: the Unicode character of every byte of
 code pages 852 and 1250. Bytes 0-31 and 127 stay control characters; the
 five unassigned bytes of 1250 map to the C1 control of the same number."""
 import pathlib
@@ -21,5 +21,5 @@ for name, codec in (("kCp852", "cp852"), ("kCp1250", "cp1250")):
     for i in range(0, 256, 8):
         lines.append("    " + " ".join(f"0x{c:04X}," for c in t[i:i + 8]) + "\n")
     lines.append("};\n")
-path = pathlib.Path(__file__).resolve().parent.parent / "data" / "codepage_tables.inc"
+path = pathlib.Path(__file__).resolve().parent.parent / "codepage" / "codepage_tables.inc"
 path.write_text("".join(lines))

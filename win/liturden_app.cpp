@@ -12,10 +12,8 @@
 #include "win/main_form.h"
 #include "win/single_instance.h"
 #include "win/platform.h"
+#include "kal_version.h"
 
-#ifndef LITURDEN_VERSION
-#define LITURDEN_VERSION "1.0.0"
-#endif
 
 namespace kal::win {
 
@@ -32,8 +30,9 @@ const char kHelp[] =
     "v adresáři programu. Běží nejvýš jedna instance; další spuštění jen\n"
     "přenese běžící okno do popředí.\n"
     "\n"
-    "Ovládání: PgUp/PgDn o 14 dní, šipky po dni, Home dnešek, Enter komentář,\n"
-    "F1 vysvětlivky, Esc minimalizace; pravé tlačítko myši mění velikost okna.\n";
+    "Ovládání: šipky a kolečko myši po dni, PgUp/PgDn na okraj seznamu a odtud\n"
+    "o 14 dní, Home dnešek, Enter komentář, F1 vysvětlivky, Esc minimalizace;\n"
+    "pravé tlačítko myši mění velikost okna.\n";
 
 class FirstPaintWatcher final : public QObject {
 public:
@@ -59,7 +58,7 @@ int HandleInformationArguments(int argc, char** argv) {
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("liturden %s\n", LITURDEN_VERSION);
+            std::printf("liturden %s\n", KAL_VERSION);
             return 0;
         }
     }

@@ -1,12 +1,15 @@
 #include "win/main_form.h"
 
 #include <QMessageBox>
+#include <QScreen>
 
+#include <chrono>
 #include <cstdint>
 
 #include "data/data_files.h"
 #include "data/legacy_text.h"
 #include "win/date_dialog.h"
+#include "data/store_lookup.h"
 
 namespace kal::win {
 
@@ -54,6 +57,22 @@ TShape* MakeBar(QWidget* parent, int left, int top, int height) {
 
 }  // namespace
 
+// The settings and the export are written whole, but like every file of the
+// user's only under the file's lock and only over a regular file.
+void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable) {
+    FileLock lock(file, std::chrono::milliseconds(2000));
+    try {
+        if (mustBeReadable && !lock.created()) {
+            std::string old;
+            ReadWholeDescriptor(lock.fd(), file, old);
+        }
+        WriteFileAtomically(file, content);
+    } catch (...) {
+        lock.removeCreated();
+        throw;
+    }
+}
+
 int RowFontHeightForWidth(int w) {
     if (w < 500) return -12;
     if (w < 590) return -13;
@@ -87,7 +106,6 @@ TForm1::TForm1() {
         middle->AutoSize = true;
         middle->SetFont(TFont{"Courier New CE", -13, false, kBlack});
         middle->SetBounds(160, 32 + 16 * r, 56, 16);
-        middle->SetCaption("Label" + std::to_string(110 + r));
         rowLabelsMiddle[r] = middle;
     }
     for (int r = 0; r < 15; ++r) {
@@ -104,11 +122,6 @@ TForm1::TForm1() {
             l->OnClick = [this, l] { Label10Click(l); };
             l->OnDblClick = [this, l] { Label10DblClick(l); };
         }
-    for (int r = 0; r < 15; ++r) {
-        rowLabelsLeft[r]->SetCaption("Label" + std::to_string(10 + r));
-        rowLabelsRight[r]->SetCaption("Label" + std::to_string(210 + r));
-    }
-
     Panel1 = new TPanel(this);
     Panel1->Align = TAlign::Top;
     Panel1->SetBounds(0, 0, 532, 25);
@@ -196,16 +209,17 @@ TForm1::TForm1() {
         ulovelikostapolohu1Click();
     };
 
+    // The repeat timer runs only while an arrow key is held (FormKeyDown starts it).
     Timer1 = new TTimer(this);
     Timer1->SetInterval(5);
     Timer1->OnTimer = [this] { Timer1Timer(); };
-    Timer1->SetEnabled(true);
 
     programDir = Env().programDir;
     OnCreate = [this] { FormCreate(); };
     OnDestroy = [this] { FormDestroy(); };
     OnActivate = [this] { FormActivate(); };
     OnKeyDown = [this](int& key) { FormKeyDown(key); };
+    OnMouseWheel = [this](bool up, QPoint at) { FormMouseWheel(up, at); };
 }
 
 TForm1::~TForm1() {
@@ -228,6 +242,9 @@ void TForm1::FormDestroy() { commentTexts.clear(); }
 std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveDataFile(programDir, name); }
 
 void TForm1::FormActivate() {
+    // A key held when a dialog took over: the first tick back here decides,
+    // as it would had the timer run on.
+    if (repeatActive) startArrowRepeat();
     if (!firstActivation || activating_) return;
     // Message boxes shown on the way reactivate the window; this runs once.
     activating_ = true;
@@ -238,34 +255,44 @@ void TForm1::FormActivate() {
         noteLabels[r] = rowLabelsRight[r];
         dateLabels[r]->Tag = liturgyLabels[r]->Tag = noteLabels[r]->Tag = r;
     }
-    // A file that cannot be read is reported and the calendar shown all the same;
-    // a comments file that failed makes the store refuse changes for this run.
-    Invoke([this] {
+    // A file that cannot be read is reported once the calendar is on the
+    // screen, so no message ever stands over an empty window; a comments file
+    // that failed makes the store refuse changes for this run.
+    std::vector<QString> problems;
+    auto attempt = [&problems](const std::function<void()>& load) {
+        try {
+            load();
+        } catch (const std::exception& e) {
+            problems.push_back(FromUtf8(e.what()));
+        }
+    };
+    attempt([this] {
         comments.setFile(dataFile("zapisy.dat"));
         comments.loadComments();
     });
     bool tooMany = false;
-    Invoke([this, &tooMany] {
+    attempt([this, &tooMany] {
         tooMany = feasts.loadFeasts(dataFile("liturden.sva"), catholicMode) == FeastList::LoadResult::TooMany;
     });
-    if (tooMany) {
-        Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
-        firstActivation = false;
-        activating_ = false;
-        Close();
-        return;
-    }
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
     syncCommentTexts();
     firstDay = TodayDayNumber();
     refillDayList();
     firstActivation = false;
-    loadWindowPlacement();
+    if (tooMany) {
+        for (const QString& text : problems) Env().dialogs->showMessage(text);
+        Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
+        activating_ = false;
+        Close();
+        return;
+    }
+    attempt([this] { loadWindowPlacement(); });
     if (!catholicMode) {
         Label5->SetCaption(Cp1250("pohyblivé svátky"));
         Label6->SetVisible(false);
         Shape5->SetVisible(false);
     }
+    for (const QString& text : problems) Env().dialogs->showMessage(text);
     activating_ = false;
 }
 
@@ -368,6 +395,11 @@ void TForm1::runCommentCommand(Command command) {
 }
 
 void TForm1::SpeedButton5Click() {
+    editing_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{editing_};
     runCommentCommand([this] { editComment(comments, selectedDay(), *this); });
 }
 
@@ -415,11 +447,34 @@ void TForm1::FormKeyDown(int& key) {
             Button1Click();
         else
             SpeedButton8Click();
-    }
+    } else if (key == VK_UP || key == VK_DOWN)
+        startArrowRepeat();  // the move itself comes with the timer's tick
+}
+
+void TForm1::startArrowRepeat() {
+    if (Timer1->Enabled()) return;  // a key's own auto-repeat must not shorten the pause
+    Timer1->SetInterval(5);
+    Timer1->SetEnabled(true);
+}
+
+void TForm1::FormMouseWheel(bool up, QPoint at) {
+    // The day list is everything below the command bar, except a shown legend.
+    if (at.y() < Panel1->Top() + Panel1->Height()) return;
+    if (Panel3->Visible() && QRect(Panel3->Left(), Panel3->Top(), Panel3->Width(), Panel3->Height()).contains(at))
+        return;
+    if (up)
+        oneDayUp();
+    else
+        oneDayDown();
 }
 
 void TForm1::Timer1Timer() {
-    if (!isActiveWindow()) return;
+    // While a dialog, another program or the open menu has the keys nothing
+    // moves, and the timer sleeps until an arrow key comes back here.
+    if (!isActiveWindow() || QApplication::activePopupWidget()) {
+        Timer1->SetEnabled(false);
+        return;
+    }
     Timer1->SetInterval(5);
     const KeyState& keys = *Env().keys;
     if (keys.isKeyDown(VK_UP)) {
@@ -432,7 +487,10 @@ void TForm1::Timer1Timer() {
         repeatActive = true;
     } else {
         repeatActive = false;
+        Timer1->SetEnabled(false);
+        return;
     }
+    if (!Timer1->Enabled()) Timer1->SetEnabled(true);
 }
 
 // --- the comment dialogue -------------------------------------------------------------
@@ -443,6 +501,14 @@ std::optional<std::string> TForm1::askText(const std::string& opened) {
         if (!Env().dialogs->inputQuery(FromCp1250(Cp1250("Vstup komentáře")),
                                        FromCp1250(Cp1250("Změnit text: ")), text))
             return std::nullopt;
+        // CR and LF end a line of the comments file and 1A ends the file: a
+        // pasted line break would break it. Other control bytes are harmless.
+        if (text.contains(QChar(0x0D)) || text.contains(QChar(0x0A)) || text.contains(QChar(0x1A))) {
+            Env().dialogs->showMessage(
+                QStringLiteral("Komentář musí být na jednom řádku: konec řádku (CR, LF) ani znak 1A "
+                               "do něj uložit nelze.\nOdstraňte je prosím."));
+            continue;
+        }
         if (auto bytes = ToCp1250(text)) return *bytes;
         // Name the first character the comments file cannot hold, then let the user fix it.
         QString bad;
@@ -476,7 +542,15 @@ void TForm1::refusePrune() {
 
 void TForm1::showChangesRefused(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
 
-void TForm1::showSaveFailed(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
+void TForm1::showSaveFailed(const std::string& reason) {
+    if (!editing_) {
+        Env().dialogs->showMessage(QStringLiteral("Komentáře nebyly smazány.\n") + FromUtf8(reason));
+        return;
+    }
+    // The input box opens again next, with the text.
+    Env().dialogs->showMessage(QStringLiteral("Komentář nebyl uložen.\n") + FromUtf8(reason) +
+                               QStringLiteral("\nText zůstává v okně: OK uložení zkusí znovu, Storno ho vzdá."));
+}
 
 // --- window size and placement ------------------------------------------------------------
 
@@ -504,34 +578,49 @@ void TForm1::ulovelikostapolohu1Click() { saveWindowPlacement(); }
 void TForm1::saveWindowPlacement() {
     const std::string content = std::to_string(OuterLeft()) + "\r\n" + std::to_string(OuterTop()) + "\r\n" +
                                 std::to_string(OuterWidth()) + "\r\n";
-    WriteFileAtomically(dataFile("liturden.ini"), content);
+    // What stands there must read as a settings file could: a file far too
+    // big for one belongs to someone else and stays.
+    ReplaceFile(dataFile("liturden.ini"), content, true);
 }
 
 void TForm1::loadWindowPlacement() {
     std::string bytes;
-    try {
-        if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
-    } catch (const DataFileError&) {
-        return;
-    }
+    // A file that cannot be read at all (a directory, a FIFO, a device) is
+    // reported by the caller; only its content is read silently.
+    if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
     LegacyTextReader in(bytes);
-    auto next = [&in](std::int32_t& value) {
+    auto next = [&in](std::optional<std::int32_t>& value) {
         const auto n = in.readNumber();
         if (n.status == LegacyTextReader::NumberStatus::Invalid) return false;
         in.skipLine();
         value = n.value;
         return true;
     };
-    std::int32_t left = 0, top = 0, width = 0;
-    if (!next(left)) return;
-    MoveOuter(left, OuterTop());
-    if (!next(top)) return;
-    MoveOuter(OuterLeft(), top);
-    if (!next(width)) return;
+    std::optional<std::int32_t> left, top, width;
+    if (next(left) && next(top)) next(width);
+    if (!left) return;
     // A width no window could have would scale the window to nothing or to
-    // far beyond any screen; the file is left unapplied from here on.
-    if (width < 100 || width > 10000) return;
-    ScaleBy(width, OuterWidth());
+    // far beyond any screen; the file's width is then left unapplied.
+    if (width && (*width < 100 || *width > 10000)) width.reset();
+
+    // The saved width is the outer one; only the client area scales, so the
+    // frame is taken off first, or every restart would lose its share.
+    const int frameWidth = OuterWidth() - ClientWidth();
+    const int frameHeight = std::max(frameGeometry().height(), height()) - ClientHeight();
+    const int clientWidth = width ? *width - frameWidth : ClientWidth();
+    const QRect placed(*left, top.value_or(OuterTop()), clientWidth + frameWidth,
+                       MulDiv(ClientHeight(), clientWidth, ClientWidth()) + frameHeight);
+    // A place no screen shows (another monitor's, since unplugged) is ignored:
+    // the window stays centred, in its design size.
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens()) onScreen |= screen->geometry().intersects(placed);
+    if (!onScreen) return;
+
+    MoveOuter(*left, OuterTop());
+    if (!top) return;
+    MoveOuter(OuterLeft(), *top);
+    if (!width) return;
+    ScaleBy(clientWidth, ClientWidth());
     applyRowFontHeight();
 }
 
@@ -542,14 +631,14 @@ void TForm1::exportDayList() {
     std::string content;
     for (int r = 0; r < rowCount; ++r) {
         if (!dateLabels[r]) break;
-        content += dateLabels[r]->Caption();
-        content += ' ';
-        content += liturgyLabels[r]->Caption();
-        content += ' ';
-        content += noteLabels[r]->Caption();
+        // UTF-8, as the desktop's editors read a text file; nothing reads it back.
+        const QString line = FromCp1250(dateLabels[r]->Caption()) + QLatin1Char(' ') +
+                             FromCp1250(liturgyLabels[r]->Caption()) + QLatin1Char(' ') +
+                             FromCp1250(noteLabels[r]->Caption());
+        content += line.toStdString();
         content += "\r\n";
     }
-    WriteFileAtomically(file, content);
+    ReplaceFile(file, content, false);
     openInShell(file);
 }
 

@@ -11,6 +11,7 @@
 #include "data/feast_list.h"
 #include "engine/day_row.h"
 #include "win/platform.h"
+#include "data/store_lookup.h"
 
 namespace kal::win {
 
@@ -43,6 +44,7 @@ public:
     void Button1Click();
     void Button1KeyDown(int& key);
     void Timer1Timer();
+    void FormMouseWheel(bool up, QPoint at);
     void malink1Click();
     void mal1Click();
     void velk1Click();
@@ -131,6 +133,7 @@ private:
 
     void oneDayUp();
     void oneDayDown();
+    void startArrowRepeat();
     void syncCommentTexts();
     std::filesystem::path dataFile(const char* name) const;
 
@@ -138,9 +141,14 @@ private:
     DayRow row_;
     std::unique_ptr<StoreLookup> lookup_;
     bool activating_ = false;
+    bool editing_ = false;  // which command a failed save belongs to
 };
 
 extern TForm1* Form1;
+
+// Replaces a whole file under its lock; only a regular file, and with
+// mustBeReadable only one that reads as a data file (not too big).
+void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable);
 
 // Font height of the row labels for an outer window width.
 int RowFontHeightForWidth(int outerWidth);

@@ -12,12 +12,13 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <array>
 #include <cmath>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal::ui {
 
@@ -783,6 +784,20 @@ void TForm::closeEvent(QCloseEvent* e) {
         QDialog::closeEvent(e);
     else
         e->accept();
+}
+
+void TForm::wheelEvent(QWheelEvent* e) {
+    if (!OnMouseWheel) {
+        QDialog::wheelEvent(e);
+        return;
+    }
+    e->accept();
+    // Fine-grained wheels and touchpads send parts of a notch (120).
+    constexpr int kNotch = QWheelEvent::DefaultDeltasPerStep;
+    wheelTurned_ += e->angleDelta().y();
+    const QPoint at = e->position().toPoint();
+    for (; wheelTurned_ >= kNotch; wheelTurned_ -= kNotch) Invoke([&] { OnMouseWheel(true, at); });
+    for (; wheelTurned_ <= -kNotch; wheelTurned_ += kNotch) Invoke([&] { OnMouseWheel(false, at); });
 }
 
 void TForm::reject() {

@@ -365,6 +365,9 @@ public:
     std::function<void()> OnActivate;
     std::function<void()> OnDestroy;
     std::function<void(int& key)> OnKeyDown;
+    // Once per notch of the mouse wheel (up: away from the user), with the
+    // pointer in client coordinates; over any control that leaves the wheel alone.
+    std::function<void(bool up, QPoint at)> OnMouseWheel;
 
     void SetCaption(std::string cp1250);
     int ClientWidth() const { return clientWidth_; }
@@ -395,6 +398,7 @@ protected:
     bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    void wheelEvent(QWheelEvent* e) override;
 public:
     void FontChanged() override;
 
@@ -402,6 +406,7 @@ protected:
 
 private:
     void CenterOnScreen();
+    int wheelTurned_ = 0;  // eighths of a degree not yet a whole notch
     int clientWidth_ = 0, clientHeight_ = 0;
     // Where the last show put the window; the frame is known only once it is mapped.
     std::optional<QPoint> centredAt_;

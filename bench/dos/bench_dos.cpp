@@ -8,6 +8,7 @@
 #include "data/comment_commands.h"
 #include "dos/screen_layout.h"
 #include "dos/terminal.h"
+#include "data/store_lookup.h"
 
 namespace kal::dos {
 namespace {

@@ -9,26 +9,12 @@
 
 #include "bench/engine/full_stores.h"
 #include "data/comment_store.h"
+#include "scratch_files.h"
 
 namespace kal::bench {
 namespace {
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kal-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using test::ScratchDir;
 
 void BM_ParseComments400(benchmark::State& state) {
     const std::string image = SerializeComments(FullComments());

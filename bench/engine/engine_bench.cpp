@@ -9,6 +9,7 @@
 #include "dos/day_row_layout.h"
 #include "engine/day_row.h"
 #include "engine/liturgical_day.h"
+#include "data/store_lookup.h"
 
 namespace kal::bench {
 namespace {

@@ -14,35 +14,27 @@
 
 #include "bench/engine/full_stores.h"
 #include "data/comment_store.h"
+#include "scratch_files.h"
 
 extern char** environ;
 
 namespace kal::bench {
 namespace {
 
+// A scratch folder, with full data files when asked.
 class DataDir {
 public:
     explicit DataDir(bool full) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kal-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
         if (full) {
-            Write("zapisy.dat", SerializeComments(FullComments()));
-            Write("liturden.sva", FullFeastFile(FeastFileKind::Liturden));
-            Write("svatky.dat", FullFeastFile(FeastFileKind::Liturdos));
+            test::WriteBytes(dir_ / "zapisy.dat", SerializeComments(FullComments()));
+            test::WriteBytes(dir_ / "liturden.sva", FullFeastFile(FeastFileKind::Liturden));
+            test::WriteBytes(dir_ / "svatky.dat", FullFeastFile(FeastFileKind::Liturdos));
         }
     }
-    ~DataDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
-    void Write(const char* name, const std::string& bytes) {
-        std::ofstream(path_ / name, std::ios::binary) << bytes;
-    }
-    std::filesystem::path path_;
+    test::ScratchDir dir_;
 };
 
 // Exit code of one run with stdout on /dev/null.

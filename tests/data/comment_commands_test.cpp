@@ -9,6 +9,7 @@
 
 #include "data/data_files.h"
 #include "test_files.h"
+#include "data/store_lookup.h"
 
 namespace kal {
 namespace {

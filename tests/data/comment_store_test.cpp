@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "data/data_files.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "test_files.h"
+#include "data/store_lookup.h"
 
 namespace kal {
 namespace {

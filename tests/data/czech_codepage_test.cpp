@@ -1,12 +1,12 @@
 // The exchange of the 32 Czech letters between the five encodings.
-#include "data/czech_codepage.h"
+#include "codepage/czech_codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "data/feast_list.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "engine/day_number.h"
 
 namespace kal {

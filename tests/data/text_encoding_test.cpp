@@ -1,5 +1,5 @@
 // Whole code pages 852 and 1250 against Unicode and UTF-8.
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dos/comment_screens.h"
 #include "dos/mouse_commands.h"
+#include "dos/screen_layout.h"
 #include "harness.h"
 
 namespace kal::dos {
@@ -115,7 +117,7 @@ TEST(CommentScreens, PruneAsksAndRefusesTooRecentDays) {
     EXPECT_EQ(h.file(), "        2\r\n" + Entry(t - 8, "keep") + Entry(t + 2, "new"));
 }
 
-TEST(CommentScreens, ASaveFailureIsShownAndTheChangeKeptForTheNextSave) {
+TEST(CommentScreens, ASaveFailureIsShownAndTheEditorOpensAgainWithTheTypedText) {
     Harness h;
     const auto good = h.store.file();
     h.store.setFile(h.dir.path() / "missing" / "zapisy.dat");
@@ -124,13 +126,101 @@ TEST(CommentScreens, ASaveFailureIsShownAndTheChangeKeptForTheNextSave) {
         const std::string bottom = Row(h.screen, 24, 2, 78) + Row(h.screen, 25, 2, 78);
         EXPECT_NE(bottom.find("zapisy.dat"), std::string::npos) << bottom;
         for (char c : bottom) EXPECT_LT(static_cast<unsigned char>(c), 128);
-        h.store.setFile(good);
+        // The store holds the file's content, without the change.
+        EXPECT_EQ(h.store.count(), 0);
     });
     h.console.key(' ');
+    h.console.then([&] {
+        EXPECT_EQ(Row(h.screen, 24, 25, 39), "Uprav text: abc");
+        EXPECT_EQ(h.screen.cursorScreenColumn(), 37);
+    });
+    // Esc gives up: nothing is kept.
+    h.console.key(kEsc);
+    h.console.then([&] {
+        EXPECT_EQ(h.store.count(), 0);
+        EXPECT_EQ(Row(h.screen, 3, 37, 40), "    ");
+    });
+    // Enter tries again, and saves once the cause is gone.
     h.console.ext(KeyDown).key(kEnter).keys("d").key(kEnter);
+    h.console.then([&] { h.store.setFile(good); });
+    h.console.key(' ');
+    h.console.then([&] { EXPECT_EQ(Row(h.screen, 24, 37, 38), "d "); });
+    h.console.key(kEnter);
     h.console.key(kEsc);
     EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(h.file(), "        2\r\n" + Entry(h.today, "abc") + Entry(h.today + 1, "d"));
+    EXPECT_EQ(h.file(), "        1\r\n" + Entry(h.today + 1, "d"));
+    EXPECT_FALSE(std::filesystem::exists(h.dir.path() / "missing"));
+}
+
+TEST(CommentScreens, ClicksInADialogAreDroppedAndAButtonHeldAtItsEndDoesNotAct) {
+    Harness h;
+    std::vector<CommentEntry> full;
+    for (int i = 0; i < maxComments; ++i) full.push_back({h.today + 100 + i, "x"});
+    h.store.assignEntries(full);
+    // Three clicks on the page-down rows while the editor is open.
+    h.console.key(kEnter).click(40, 23).click(40, 23).click(40, 24).key(kEsc);
+    // Two on "konec" during the date entry, one on a day during the question.
+    h.console.key('d').click(75, 1).keys("1").click(75, 1).key(kEsc);
+    h.console.ext(KeyDel).click(20, 9).key('n');
+    // And one during the full-store message.
+    h.console.key(kEnter).keys("new").key(kEnter).click(40, 23).key(' ');
+    h.console.then([&] {
+        EXPECT_EQ(h.app->firstDay, h.today);
+        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(Row(h.screen, 1), std::string(kTopStatusLine));
+    });
+    // Pressed in the editor and still held when it closes: the redrawn list
+    // takes no click from it, not even once it is let go.
+    h.console.key(kEnter).mouse(0, 20, 9).mouse(1, 20, 9).key(kEsc).ticks(1).mouse(0, 20, 9);
+    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 1); });
+    h.console.click(20, 10);
+    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 8); });
+    h.console.key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(h.store.count(), maxComments);
+}
+
+TEST(CommentScreens, AMessageIsWrappedAtBlanksOnTheTwoBottomLines) {
+    Harness h;
+    const std::string message =
+        "Soubor \"/home/uzivatel/.local/share/liturgicky-kalendar/bin/zapisy.dat\" se nepodařilo uložit: "
+        "disk je plný. Soubor zůstal, jak byl.";
+    h.console.then([&] { showBottomMessage(h.screen, h.app->input(), message); }).key(' ');
+    h.console.then([&] {
+        auto pad = [](std::string text) { return text + std::string(77 - text.size(), ' '); };
+        EXPECT_EQ(Row(h.screen, 24, 2, 78),
+                  pad(" Soubor \"/home/uzivatel/.local/share/liturgicky-kalendar/bin/zapisy.dat\" se"));
+        EXPECT_EQ(Row(h.screen, 25, 2, 78), pad(" nepodarilo ulozit: disk je plny. Soubor zustal, jak byl."));
+        EXPECT_EQ(h.screen.at(3, 24), (Cell{'S', Yellow, Black}));
+    });
+    h.console.key(kEsc);
+    h.run();
+}
+
+TEST(WrapTwoLines, Cases) {
+    const struct {
+        const char* text;
+        std::size_t first, second;
+        const char* line1;
+        const char* line2;
+    } cases[] = {
+        {"short", 10, 10, "short", ""},
+        {"  blanks   between  words ", 10, 10, "blanks", "between..."},
+        {"one two three four", 7, 10, "one two", "three four"},
+        {"one two three four five", 7, 10, "one two", "three..."},
+        {"exactly10c next", 10, 5, "exactly10c", "next"},
+        {"averyveryverylongword end", 10, 10, "averyveryv", "erylong..."},
+        {"ab averyveryverylongword", 10, 10, "ab averyve", "ryveryl..."},
+        {"ab averyveryverylongword", 10, 14, "ab averyve", "ryverylongword"},
+        {"", 10, 10, "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto lines = WrapTwoLines(c.text, c.first, c.second);
+        EXPECT_EQ(lines[0], c.line1) << c.text;
+        EXPECT_EQ(lines[1], c.line2) << c.text;
+        EXPECT_LE(lines[0].size(), c.first);
+        EXPECT_LE(lines[1].size(), c.second);
+    }
 }
 
 TEST(ClickToKey, Cells) {

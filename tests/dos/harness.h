@@ -11,29 +11,14 @@
 #include "data/comment_store.h"
 #include "data/feast_list.h"
 #include "dos/main_loop.h"
+#include "scratch_files.h"
 #include "script_console.h"
 
 namespace kal::dos::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kal-dos-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
+using TempDir = kal::test::ScratchDir;
 
-private:
-    std::filesystem::path path_;
-};
-
+// The file's bytes, or nothing when it is not there (yet).
 inline std::string ReadFile(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

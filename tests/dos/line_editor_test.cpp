@@ -57,7 +57,9 @@ const EditCase kCases[] = {
     {"Left at 1 and Right past the end stay", "ab", 10, "<L>1<E><R><R>2<Ent>", "1ab2", "1ab2    ", 0},
     {"a longer text is cut before it shows", "abcdef", 3, "<Ent>", "abc", "abc     ", 0},
     {"other extended keys only redraw", "ab", 10, "<Ins><Ent>", "ab", "ab      ", 0},
-    {"control characters are inserted", "", 3, "\x01<Ent>", "\x01", "\x01       ", 0},
+    {"control characters are inserted", "", 3, "\x01\t<Ent>", "\x01\t", "\x01\t      ", 0},
+    {"line feed and 1A ring instead: they would break the file", "ab", 5, "<E>\n\x1a" "c<Ent>", "abc",
+     "abc     ", 2},
     {"full text: a typed key rings, Enter returns", "abc", 3, "<E>d<Ent>", "abc", "abc     ", 1},
 };
 
@@ -88,6 +90,27 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditor, ::testing::ValuesIn(kCases),
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+TEST(LineEditorPaste, PastedTextIsTypedWithoutItsLineBreaksAndWithinTheLimit) {
+    Screen screen;
+    ScriptConsole console;
+    Input input(console, screen);
+    screen.gotoXY(5, 2);
+    std::string text = "xy";
+    // Pasted Enter, Esc, Backspace and extended keys neither end nor edit the
+    // line; only what can be typed goes in, up to the limit.
+    console.key('<').paste("ab\r\ncd\x1b\x08\x1a");
+    console.script.push_back(ScriptConsole::Step(ScriptConsole::Step::Kind::Key, 0));
+    console.script.back().pasted = true;
+    console.script.push_back(ScriptConsole::Step(ScriptConsole::Step::Kind::Key, KeyHome));
+    console.script.back().pasted = true;
+    console.paste("efgh").key(kEnter);
+    editLine(screen, input, text, 8);
+    EXPECT_EQ(text, "<abcdexy");
+    EXPECT_EQ(Row(screen, 2, 5, 13), "<abcdexy ");
+    EXPECT_EQ(screen.bells(), 7u);  // Esc, Backspace, 1A, the extended key, then f, g, h past the limit
+    EXPECT_TRUE(console.script.empty());
+}
 
 TEST(LineEditorCursor, StandsBeforeTheNextInsertion) {
     Screen screen;

@@ -309,6 +309,101 @@ TEST(MainLoop, AReleaseReadByTheWaitArmsTheNextClick) {
     h.run();
 }
 
+TEST(MainLoop, IdleItSleepsUntilTheSaverIsDue) {
+    // The script's time passes only while the program sleeps in a wait: a
+    // program that polled instead would never get past the idle minutes.
+    Harness h;
+    int waits = 0;
+    h.console.then([&] { waits = h.console.waits; });
+    h.console.idle(119);
+    h.console.then([&] {
+        EXPECT_EQ(h.console.waits - waits, 1);  // one sleep for all of it
+        EXPECT_FALSE(h.app->input().saverRan);
+    });
+    h.console.idle(2);
+    h.console.then([&] { EXPECT_TRUE(h.app->input().saverRan); });
+    h.console.key(' ');
+    h.console.ext(KeyDown).idle(100).key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(h.app->selectedRow, 2);
+}
+
+TEST(MainLoop, AHeldButtonSleepsAndActsOncePerPress) {
+    Harness h;
+    int waits = 0;
+    h.console.mouse(0, 10, 9).mouse(1, 10, 9);
+    h.console.then([&] {
+        EXPECT_EQ(h.app->selectedRow, 7);
+        waits = h.console.waits;
+    });
+    // Held for ten minutes: no further pass, no saver.
+    h.console.idle(600);
+    h.console.then([&] {
+        EXPECT_LE(h.console.waits - waits, 2);
+        EXPECT_FALSE(h.app->input().saverRan);
+        EXPECT_EQ(h.app->selectedRow, 7);
+    });
+    h.console.mouse(1, 10, 12).mouse(0, 10, 12);  // dragged and let go: nothing
+    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 7); });
+    // The right button held acts never and does not keep the program awake.
+    h.console.mouse(2, 10, 12).idle(60).mouse(0, 10, 12);
+    h.console.click(10, 14);
+    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 12); });
+    h.console.key(kEsc);
+    h.run();
+}
+
+TEST(MainLoop, AWheelNotchOverTheDayListMovesOneDay) {
+    Harness h;
+    h.console.mouse(0, 10, 9).wheel(+1, 10, 9);
+    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 2); });
+    h.console.wheel(+2, 10, 9).wheel(-1, 40, 22);
+    h.console.then([&] {
+        EXPECT_EQ(h.app->selectedRow, 3);
+        EXPECT_TRUE(Highlighted(h.screen, 3));
+    });
+    h.console.wheel(-4, 10, 3);  // past the top row the list scrolls back
+    h.console.then([&] {
+        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.app->firstDay, h.today - 2);
+    });
+    // Off the list a notch does nothing, and never counts as a click.
+    h.console.wheel(+1, 75, 1).wheel(+1, 40, 23).wheel(-1, 40, 2).wheel(1, 5, 25);
+    h.console.then([&] {
+        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.app->firstDay, h.today - 2);
+        EXPECT_EQ(Row(h.screen, 1), std::string(kTopStatusLine));
+    });
+    h.console.key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+}
+
+TEST(MainLoop, APasteNeverRunsAsCommands) {
+    Harness h;
+    h.store.assignEntries({{h.today, "abc"}});
+    h.store.saveComments();
+    const std::string before = h.file();
+    h.console.paste("\rd1\r1\r2030\r\x1b");
+    h.console.script.push_back(test::ScriptConsole::Step(test::ScriptConsole::Step::Kind::Key, 0));
+    h.console.script.back().pasted = true;
+    h.console.script.push_back(test::ScriptConsole::Step(test::ScriptConsole::Step::Kind::Key, KeyDel));
+    h.console.script.back().pasted = true;
+    h.console.ext(KeyDown);
+    h.console.then([&] {
+        EXPECT_EQ(h.app->selectedRow, 2);
+        EXPECT_EQ(h.app->firstDay, h.today);
+        EXPECT_EQ(Row(h.screen, 24), std::string(80, ' '));
+    });
+    // In a date field the pasted digits go in as typed, but never Enter.
+    h.console.key('d').paste("1\r2").key(kEnter).keys("1\r2030\r");
+    h.console.then([&] { EXPECT_EQ(h.app->firstDay, Date(12, 1, 2030)); });
+    // A paste does not answer a question either.
+    h.console.ext(KeyDel).paste("A").key('n');
+    h.console.key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(h.file(), before);
+}
+
 TEST(MainLoop, WithoutAMouseTheKeyboardWorks) {
     Harness h;
     h.console.mousePresent = false;

@@ -55,5 +55,24 @@ TEST(MouseReports, MovementsBetweenTwoPollsMakeOneReadingAndKeepTheButtons) {
     EXPECT_EQ(m.read().x, 32);
 }
 
+TEST(MouseReports, EachWheelNotchIsAReadingOfItsOwnAndReadsOnce) {
+    MouseReports m;
+    m.report(1, 0, 3, 4);
+    m.report(0, 0, 3, 4, +1);
+    m.report(0, 0, 3, 4, +1);
+    m.report(0, 0, 5, 4);  // a movement is not merged into a notch
+    m.report(0, 0, 6, 4, -1);
+    std::vector<int> wheel;
+    std::vector<std::uint16_t> buttons;
+    while (m.pending()) {
+        const MouseReading r = m.read();
+        wheel.push_back(r.wheel);
+        buttons.push_back(r.buttons);
+    }
+    EXPECT_EQ(wheel, (std::vector<int>{0, 1, 1, 0, -1}));
+    EXPECT_EQ(buttons, (std::vector<std::uint16_t>{1, 1, 1, 1, 1}));  // the held button stays held
+    EXPECT_EQ(m.read().wheel, 0);
+}
+
 }  // namespace
 }  // namespace kal::dos

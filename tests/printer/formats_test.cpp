@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 namespace kal::printer {
 namespace {

@@ -15,6 +15,7 @@
 
 #include "tests/printer/fixtures.h"
 #include "tests/printer/process.h"
+#include "kal_version.h"
 
 namespace kal::test {
 namespace {
@@ -165,7 +166,7 @@ TEST(LiturgyErrors, FileWithoutReadPermission) {
         const RunResult probe = test::Run(binary, {"--version"}, asNobody);
         ASSERT_EQ(probe.exitCode, 0) << "nobody cannot run " << binary << " (is " << copyDir.path().parent_path()
                                      << " open to others?): " << probe.err;
-        ASSERT_EQ(probe.out, "liturgy 1.0.0\n");
+        ASSERT_EQ(probe.out, "liturgy " KAL_VERSION "\n");
     }
     RunOptions opts;
     opts.wrapper = wrapper;

@@ -6,6 +6,7 @@
 
 #include "tests/printer/fixtures.h"
 #include "tests/printer/process.h"
+#include "kal_version.h"
 
 namespace kal::test {
 namespace {
@@ -42,7 +43,7 @@ std::string WithoutStamps(std::vector<std::string> lines) {
 const char* const kHeader =
     "BEGIN:VCALENDAR\n"
     "VERSION:2.0\n"
-    "PRODID:-//liturgicky-kalendar//liturgy 1.0.0//CS\n"
+    "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\n"
     "CALSCALE:GREGORIAN\n"
     "NAME:Liturgický kalendář\n"
     "X-WR-CALNAME:Liturgický kalendář\n";

@@ -5,24 +5,12 @@
 #include <string_view>
 #include <vector>
 
+#include "scratch_files.h"
+
 namespace kal::test {
 
-// A fresh directory under the system's temp directory, removed afterwards.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
-
-void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
-std::string ReadBytes(const std::filesystem::path& file);
+// The scratch folder of the shared helpers, by the name these tests use.
+using TempDir = ScratchDir;
 
 struct RunOptions {
     std::filesystem::path cwd;           // empty: the test's own

@@ -1,6 +1,10 @@
 // The date dialog, the comment dialogue and the prune rules through the real form.
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "win_suites.h"
 #include "win_test_support.h"
 
@@ -185,17 +189,89 @@ private slots:
         QCOMPARE(h.form->comments.count(), 399);
     }
 
-    void saveErrorShownAndKeptInMemory() {
+    void saveErrorShownAndTheTextOfferedAgain() {
         Harness h;
         h.start();
-        std::filesystem::remove(h.file("zapisy.dat"));
-        std::filesystem::create_directories(h.file("zapisy.dat") / "blocker");
-        h.dialogs.inputAnswers = {QStringLiteral("kept")};
-        h.form->SpeedButton5->Click();  // through the default exception handling
+        const std::string before = File(h);
+        // Writes of more than a few bytes fail, as on a full disk; reading still works.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit unlimited{};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        auto limitWrites = [&](bool on) {
+            rlimit r = unlimited;
+            if (on) r.rlim_cur = 8;
+            ::setrlimit(RLIMIT_FSIZE, &r);
+        };
+        limitWrites(true);
+        // The failure shows, the box opens again with the text; Cancel there gives up.
+        h.dialogs.inputAnswers = {QStringLiteral("kept"), std::nullopt};
+        h.form->SpeedButton5->Click();
+        limitWrites(false);
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("zapisy.dat")));
-        QCOMPARE(h.rowNote(0), std::string("kept"));
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", "kept"}));
+        QCOMPARE(File(h), before);
+        QCOMPARE(h.rowNote(0), std::string());
         QVERIFY(h.form->isVisible());
+        // OK on the offered text tries again, and once the disk has room it is saved.
+        h.dialogs.messages.clear();
+        h.dialogs.inputsOpened.clear();
+        limitWrites(true);
+        h.dialogs.onInput = [&] {
+            if (h.dialogs.inputsOpened.size() == 2) limitWrites(false);
+        };
+        h.dialogs.inputAnswers = {QStringLiteral("again"), QStringLiteral("again")};
+        h.form->SpeedButton5Click();
+        limitWrites(false);
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", "again"}));
+        QCOMPARE(h.rowNote(0), std::string("again"));
+        QCOMPARE(h.form->comments.commentFor(h.day(5, 3, 1997)), std::string_view("again"));
+        QVERIFY(File(h).find("\r\nagain\r\n") != std::string::npos);
+        // A prune that cannot be saved says so; it has no text to offer again.
+        const std::string saved = File(h);
+        h.dialogs.messages.clear();
+        h.dialogs.inputsOpened.clear();
+        h.form->firstDay = h.day(5, 3, 1997) - 10;
+        h.dialogs.warningAnswers = {true};
+        limitWrites(true);
+        h.form->SpeedButton2Click();
+        limitWrites(false);
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("smazány")));
+        QVERIFY(h.dialogs.inputsOpened.empty());
+        QCOMPARE(File(h), saved);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+    void lineBreaksAndEndOfFileRefused() {
+        Harness h;
+        h.start();
+        const std::string before = File(h);
+        // Typed or pasted: each would end a line or the file in zapisy.dat.
+        for (const char* typed : {"a\r\nb", "a\nb", "a\rb", "two\nlines\n", "a\x1a" "b"}) {
+            h.dialogs.messages.clear();
+            h.dialogs.inputsOpened.clear();
+            const QString text = QString::fromLatin1(typed);
+            h.dialogs.inputAnswers = {text, std::nullopt};
+            h.form->SpeedButton5Click();
+            QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+            QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("řádk")));
+            QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", text}));  // opened again with the text
+            QCOMPARE(File(h), before);
+        }
+        // Mended in the box that opens again: stored.
+        h.dialogs.messages.clear();
+        h.dialogs.inputAnswers = {QStringLiteral("x\ny"), QStringLiteral("x y")};
+        h.form->SpeedButton5Click();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(h.rowNote(0), std::string("x y"));
+        // Other control bytes stay allowed.
+        h.dialogs.messages.clear();
+        h.dialogs.inputAnswers = {QString::fromLatin1("a\tb\x01" "c\x1b")};
+        h.form->SpeedButton5Click();
+        QVERIFY(h.dialogs.messages.empty());
+        QVERIFY(File(h).find("\r\na\tb\x01" "c\x1b\r\n") != std::string::npos);
     }
 
     void pruneRules() {

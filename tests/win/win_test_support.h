@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <set>
@@ -30,10 +31,14 @@ public:
     std::deque<bool> warningAnswers;
     std::vector<QString> warnings;
     int beeps = 0;
+    // Run as a box opens, for what the user would see behind it or do meanwhile.
+    std::function<void()> onInput;
+    std::function<void()> onMessage;
 
     bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
         inputCaptions.push_back(caption + QLatin1Char('|') + prompt);
         inputsOpened.push_back(value);
+        if (onInput) onInput();
         if (inputAnswers.empty()) return false;
         auto a = inputAnswers.front();
         inputAnswers.pop_front();
@@ -41,7 +46,10 @@ public:
         value = *a;
         return true;
     }
-    void showMessage(const QString& text) override { messages.push_back(text); }
+    void showMessage(const QString& text) override {
+        messages.push_back(text);
+        if (onMessage) onMessage();
+    }
     bool warningYesNo(const QString& text) override {
         warnings.push_back(text);
         if (warningAnswers.empty()) return false;

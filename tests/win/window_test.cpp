@@ -1,5 +1,9 @@
 // The main window from its creation through every command.
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QSpontaneKeyEvent>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "win_suites.h"
 #include "win_test_support.h"
@@ -55,6 +59,33 @@ private slots:
         QVERIFY(h.dialogs.messages.empty());
         // The window's design size stays without a settings file; rows keep -13.
         QCOMPARE(h.form->dateLabels[0]->Font().height, -13);
+    }
+
+    void noPlaceholderCaptionIsEverShown() {
+        Harness h;
+        WriteBytes(h.file("zapisy.dat"), "401\r\n");  // a message at the start
+        h.create();
+        auto captions = [&h] {
+            std::vector<std::string> all;
+            for (const auto* group : {&h.form->rowLabelsLeft, &h.form->rowLabelsMiddle, &h.form->rowLabelsRight})
+                for (const ui::TLabel* l : *group) all.push_back(l->Caption());
+            return all;
+        };
+        auto noPlaceholder = [](const std::vector<std::string>& all) {
+            for (const auto& c : all)
+                if (c.rfind("Label", 0) == 0) return false;
+            return true;
+        };
+        QVERIFY(noPlaceholder(captions()));
+        h.form->show();
+        QVERIFY(noPlaceholder(captions()));
+        // Behind the message the calendar is already there.
+        std::vector<std::string> behind;
+        h.dialogs.onMessage = [&] { behind = captions(); };
+        h.start();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(behind[0], Cp("středa   5. 3.1997"));
+        QCOMPARE(behind, captions());
     }
 
     void laterActivationsReadNothing() {
@@ -242,6 +273,40 @@ private slots:
         QCOMPARE(h.dialogs.inputCaptions.back(), QStringLiteral("Vstup komentáře|Změnit text: "));
     }
 
+    void wheelNotchMovesOneDay() {
+        Harness h;
+        h.start();
+        const DayNumber today = h.day(5, 3, 1997);
+        auto wheel = [](QWidget* over, int delta) {
+            const QPoint at(5, over->height() / 2);
+            QWheelEvent e(QPointF(at), QPointF(over->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As from the window system: spontaneous, through notify, so it travels up to the form.
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            qApp->notify(over, &e);
+        };
+        wheel(h.form->noteLabels[5], -120);  // towards the user: the next day
+        QCOMPARE(h.form->selectedRow, 1);
+        QCOMPARE(h.form->dateLabels[1]->Color(), kWhite);
+        QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
+        wheel(h.form->dateLabels[9], 120);
+        QCOMPARE(h.form->selectedRow, 0);
+        wheel(h.form->liturgyLabels[3], 120);  // at the top edge the list scrolls
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->firstDay, today - 1);
+        wheel(h.form->SpeedButton7, -240);  // two notches, over the scroll buttons
+        QCOMPARE(h.form->selectedRow, 2);
+        // A fine wheel's parts count once they make a notch.
+        wheel(h.form->noteLabels[2], -60);
+        QCOMPARE(h.form->selectedRow, 2);
+        wheel(h.form->noteLabels[2], -60);
+        QCOMPARE(h.form->selectedRow, 3);
+        // Not over the command bar.
+        wheel(h.form->SpeedButton5, -120);
+        QCOMPARE(h.form->selectedRow, 3);
+        QCOMPARE(h.form->firstDay, today - 1);
+    }
+
     void legendAndEscape() {
         Harness h;
         h.start();
@@ -372,7 +437,7 @@ private slots:
         QVERIFY(h.form->isActiveWindow());
         auto& f = *h.form;
         QCOMPARE(f.Timer1->Interval(), 5);
-        QVERIFY(f.Timer1->Enabled());
+        QVERIFY(!f.Timer1->Enabled());  // idle: no timer runs
         struct Step { std::set<int> keys; int row; bool repeat; int interval; };
         const std::vector<Step> steps = {
             {{}, 0, false, 5},
@@ -384,6 +449,7 @@ private slots:
             {{ui::VK_UP}, 1, true, 5},
             {{ui::VK_UP}, 0, true, 5},
             {{ui::VK_UP}, 0, true, 5},         // row 0: the list scrolls
+            {{}, 0, false, 5},
         };
         const DayNumber today = h.day(5, 3, 1997);
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -392,6 +458,8 @@ private slots:
             QCOMPARE(f.selectedRow, steps[i].row);
             QCOMPARE(f.repeatActive, steps[i].repeat);
             QCOMPARE(f.Timer1->Interval(), steps[i].interval);
+            // It runs on while a key is held and stops with the first tick after.
+            QCOMPARE(f.Timer1->Enabled(), !steps[i].keys.empty());
         }
         QCOMPARE(f.firstDay, today - 1);
     }
@@ -408,17 +476,74 @@ private slots:
         QCOMPARE(h.form->selectedRow, 0);
         QVERIFY(!h.form->repeatActive);
         QCOMPARE(h.form->Timer1->Interval(), 5);
+        QVERIFY(!h.form->Timer1->Enabled());
     }
 
     void heldKeyWalksThroughTheRealTimer() {
         Harness h;
         h.start();
         h.keys.down = {ui::VK_DOWN};
+        QTest::keyPress(h.form, Qt::Key_Down);
         QTest::qWait(400);  // one step, 300 ms pause, then a step every tick
         h.keys.down.clear();
+        QTest::keyRelease(h.form, Qt::Key_Down);
         QTest::qWait(20);
         QVERIFY(h.form->selectedRow >= 3 || h.form->firstDay > h.day(5, 3, 1997));
         QVERIFY(!h.form->repeatActive);
+        QVERIFY(!h.form->Timer1->Enabled());
+    }
+
+    void firstStepPauseAndAutoRepeatAsBefore() {
+        Harness h;
+        h.start();
+        ui::Env().keys = &ui::TrackedKeys();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::keyPress(h.form, Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(h.form->selectedRow, 1, 1000);
+        const qint64 first = clock.elapsed();
+        // The keyboard's own repeat arrives during the pause; it neither steps nor cuts the pause short.
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+        QSpontaneKeyEvent::setSpontaneous(&again);
+        qApp->notify(h.form, &again);
+        QTest::qWait(150);
+        if (clock.elapsed() - first < 290) QCOMPARE(h.form->selectedRow, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(h.form->selectedRow >= 2, 1000);
+        QVERIFY(clock.elapsed() - first >= 295);
+        QTest::keyRelease(h.form, Qt::Key_Down);
+        QTRY_VERIFY_WITH_TIMEOUT(!h.form->Timer1->Enabled(), 1000);
+        const int row = h.form->selectedRow;
+        QTest::qWait(30);
+        QCOMPARE(h.form->selectedRow, row);
+        QVERIFY(!h.form->repeatActive);
+    }
+
+    void arrowKeysMoveOnlyInTheOpenMenu() {
+        Harness h;
+        h.start();
+        ui::Env().keys = &ui::TrackedKeys();
+        QMenu* menu = h.form->PopupMenu1->menu();
+        auto open = [&] {
+            h.form->PopupMenu1->Popup(h.form->mapToGlobal(QPoint(100, 100)));
+            QTRY_VERIFY(QApplication::activePopupWidget() == menu);
+        };
+        open();
+        QTest::keyPress(menu, Qt::Key_Down);
+        QTest::qWait(350);  // long enough for a step, the pause and repeats
+        QTest::keyRelease(menu, Qt::Key_Down);
+        QVERIFY(menu->activeAction() != nullptr);  // the menu moved
+        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        menu->close();
+        QTRY_VERIFY(!menu->isVisible());
+        // Held before the menu opened: the list stops while the menu is open.
+        QTest::keyPress(h.form, Qt::Key_Down);
+        QTRY_COMPARE_WITH_TIMEOUT(h.form->selectedRow, 1, 1000);
+        open();
+        QTest::qWait(350);
+        QCOMPARE(h.form->selectedRow, 1);
+        QTest::keyRelease(menu, Qt::Key_Down);
+        menu->close();
     }
 
     void trackedKeyStateFollowsPressAndRelease() {

@@ -11,12 +11,14 @@
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 #include "dos/day_row_layout.h"
 #include "engine/day_name.h"
 #include "engine/day_row.h"
 #include "engine/liturgical_day.h"
 #include "tools/liturgy/formats.h"
+#include "data/store_lookup.h"
+#include "kal_version.h"
 
 namespace kal::printer {
 
@@ -42,7 +44,7 @@ const char* const kUsage =
 
 namespace {
 
-constexpr const char* kVersion = "liturgy 1.0.0\n";
+constexpr const char* kVersion = "liturgy " KAL_VERSION "\n";
 
 bool ParseDate(const std::string& s, DayNumber& out) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
@@ -291,7 +293,7 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
 constexpr const char* kIcsHeader =
     "BEGIN:VCALENDAR\r\n"
     "VERSION:2.0\r\n"
-    "PRODID:-//liturgicky-kalendar//liturgy 1.0.0//CS\r\n"
+    "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\r\n"
     "CALSCALE:GREGORIAN\r\n"
     "NAME:Liturgický kalendář\r\n"
     "X-WR-CALNAME:Liturgický kalendář\r\n";

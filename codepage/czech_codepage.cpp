@@ -1,4 +1,4 @@
-#include "data/czech_codepage.h"
+#include "codepage/czech_codepage.h"
 
 #include <array>
 

@@ -1,16 +1,16 @@
-#include "data/text_encoding.h"
+#include "codepage/text_encoding.h"
 
 #include <array>
 #include <cstring>
 #include <unordered_map>
 
-#include "data/czech_codepage.h"
+#include "codepage/czech_codepage.h"
 
 namespace kal {
 
 namespace {
 
-#include "data/codepage_tables.inc"
+#include "codepage/codepage_tables.inc"
 
 const char32_t* TableOf(CodePage cp) { return cp == CodePage::Cp852 ? kCp852 : kCp1250; }
 

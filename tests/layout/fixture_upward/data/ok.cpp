@@ -1,0 +1,1 @@
+#include "engine/day_number.h"
