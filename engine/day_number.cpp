@@ -49,10 +49,6 @@ constexpr PaddedNames kWeekdayTexts;
 const char* const WeekdayNames[8] = {kWeekdayNames[0], kWeekdayNames[1], kWeekdayNames[2], kWeekdayNames[3],
                                      kWeekdayNames[4], kWeekdayNames[5], kWeekdayNames[6], kWeekdayNames[7]};
 
-std::int16_t todayDay = 1;
-std::int16_t todayMonth = 1;
-std::int16_t todayYear = 2000;
-
 std::int32_t JulianDayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
     const std::int64_t a = (month - 14) / 12;
     const std::int64_t t1 = (1461 * (year + 4800 + a)) / 4;
@@ -132,15 +128,16 @@ std::string WeekdayText(DayNumber n) {
     return text;
 }
 
-void ReadToday() {
+CivilDate SystemClock::today() const {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    todayDay = To16(local.tm_mday);
-    todayMonth = To16(local.tm_mon + 1);
-    todayYear = To16(local.tm_year + 1900);
+    return CivilDate{To16(local.tm_mday), To16(local.tm_mon + 1), To16(local.tm_year + 1900)};
 }
 
-DayNumber TodayDayNumber() { return DayNumberOfDate(todayDay, todayMonth, todayYear); }
+DayNumber TodayDayNumber(const Clock& clock) {
+    const CivilDate d = clock.today();
+    return DayNumberOfDate(d.day, d.month, d.year);
+}
 
 }  // namespace kal

@@ -49,12 +49,22 @@ extern const char* const WeekdayNames[8];
 void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year);
 void AssignWeekdayText(std::string& out, int weekday);  // weekday 1..7
 
-// Today's local date, read once at start and kept for the whole run.
-extern std::int16_t todayDay;
-extern std::int16_t todayMonth;
-extern std::int16_t todayYear;
-void ReadToday();
-DayNumber TodayDayNumber();
+// Where the programs learn what day it is. Each reads it once at start and
+// passes the day on as a value, so a program left running past midnight keeps
+// its first day; tests give a day of their own.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual CivilDate today() const = 0;  // the local calendar date
+};
+
+// The system's clock in the local time zone.
+class SystemClock final : public Clock {
+public:
+    CivilDate today() const override;
+};
+
+DayNumber TodayDayNumber(const Clock& clock);
 
 // Floor division and modulo for the places that need a remainder in 0..d-1.
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t d) {

@@ -80,7 +80,7 @@ int RowFontHeightForWidth(int w) {
     return -18;
 }
 
-TForm1::TForm1() {
+TForm1::TForm1(DayNumber startDay) : today(startDay) {
     SetCaption(Cp1250("Kalendář"));
     SetMinimizeButton(true);
     SetFont(TFont{"System", -13, false, kBlack});
@@ -276,7 +276,7 @@ void TForm1::FormActivate() {
     });
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
     syncCommentTexts();
-    firstDay = TodayDayNumber();
+    firstDay = today;
     refillDayList();
     firstActivation = false;
     if (tooMany) {
@@ -367,7 +367,7 @@ void TForm1::SpeedButton7Click() {
 }
 
 void TForm1::SpeedButton4Click() {
-    firstDay = TodayDayNumber();
+    firstDay = today;
     selectedRow = 0;
     refillDayList();
 }
@@ -404,7 +404,7 @@ void TForm1::SpeedButton5Click() {
 }
 
 void TForm1::SpeedButton2Click() {
-    runCommentCommand([this] { pruneComments(comments, selectedDay(), TodayDayNumber(), *this); });
+    runCommentCommand([this] { pruneComments(comments, selectedDay(), today, *this); });
 }
 
 void TForm1::Label10Click(TLabel* sender) {

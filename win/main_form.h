@@ -17,7 +17,9 @@ namespace kal::win {
 
 class TForm1 final : public ui::TForm, private CommentDialogue {
 public:
-    TForm1();
+    // today: the day the program started on, which "dnes" returns to and
+    // pruning counts back from.
+    explicit TForm1(DayNumber today);
     ~TForm1() override;
 
     // Event handlers, as the form wires them.
@@ -62,6 +64,7 @@ public:
     void bringToFront();
 
     // Day-list state.
+    const DayNumber today;
     DayNumber firstDay = 0;
     int selectedRow = 0;
     int rowCount = 0;

@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kal::ui {
@@ -415,9 +416,9 @@ private:
 };
 
 // Creates a form and runs its OnCreate; the first one becomes the main form.
-template <class T>
-T* CreateForm() {
-    T* form = new T();
+template <class T, class... Args>
+T* CreateForm(Args&&... args) {
+    T* form = new T(std::forward<Args>(args)...);
     if (Application() && !Application()->mainForm()) Application()->setMainForm(form);
     form->DoCreate();
     return form;

@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
     kal::ui::InstallDefaultEnvironment();
     QTemporaryDir dir;
     kal::ui::Env().programDir = dir.path().toStdString();
-    kal::ReadToday();
-    form = kal::ui::CreateForm<kal::win::TForm1>();
+    form = kal::ui::CreateForm<kal::win::TForm1>(kal::TodayDayNumber(kal::SystemClock{}));
     kal::win::Form1 = form;
     kal::win::BtnBottomDlg = kal::ui::CreateForm<kal::win::TBtnBottomDlg>();
     form->show();
