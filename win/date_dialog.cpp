@@ -1,6 +1,8 @@
 #include "win/date_dialog.h"
 
 #include "data/data_files.h"
+#include "win/ui/pictures.h"
+#include "win/ui/text.h"
 
 namespace kal::win {
 

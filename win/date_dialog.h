@@ -1,7 +1,8 @@
 #pragma once
 // The "Datum" dialog: day, month and year of a day to jump to.
 #include "engine/day_number.h"
-#include "win/platform.h"
+#include "win/ui/controls.h"
+#include "win/ui/form.h"
 
 namespace kal::win {
 

@@ -11,7 +11,10 @@
 #include "win/date_dialog.h"
 #include "win/main_form.h"
 #include "win/single_instance.h"
-#include "win/platform.h"
+#include "win/ui/application.h"
+#include "win/ui/form.h"
+#include "win/ui/pictures.h"
+#include "win/ui/services.h"
 
 #ifndef LITURDEN_VERSION
 #define LITURDEN_VERSION "1.0.0"

@@ -17,7 +17,9 @@
 #include "engine/day_number.h"
 #include "win/date_dialog.h"
 #include "win/main_form.h"
-#include "win/platform.h"
+#include "win/ui/form.h"
+#include "win/ui/services.h"
+#include "win/ui/text.h"
 
 namespace kal::wintest {
 
@@ -129,11 +131,16 @@ public:
         if (!form) create();
         form->show();
         form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form, 3000)) form->FormActivate();
+        if (!QTest::qWaitForWindowActive(form, 3000)) form->windowActivated();
         return form;
     }
     DayNumber day(int d, int m, int y) const {
         return DayNumberOfDate(static_cast<std::int16_t>(d), static_cast<std::int16_t>(m), static_cast<std::int16_t>(y));
+    }
+    // The list from `first`, with `row` selected.
+    void showFrom(DayNumber first, int row = 0) {
+        form->days.startAt(first);
+        form->selectRow(row);
     }
     std::string rowDate(int r) const { return form->dateLabels[r]->Caption(); }
     std::string rowNote(int r) const { return form->noteLabels[r]->Caption(); }

@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "win/platform.h"
+#include "win/ui/pictures.h"
 
 namespace kal::ui {
 
@@ -20,14 +20,13 @@ const QColor kYellow(255, 255, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kGray(128, 128, 128);
 
-void Arrow(QPainter& p, int tipY, int dir, int y0) {
+void Arrow(QPainter& p, int tipY, int dir) {
     // A filled triangle 11 wide pointing up (dir -1) or down (dir 1).
     QPolygon tri;
     tri << QPoint(8, tipY) << QPoint(8 - 5, tipY - dir * 5) << QPoint(8 + 5, tipY - dir * 5);
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     p.drawPolygon(tri);
-    (void)y0;
 }
 
 void CalendarPage(QPainter& p, const QRect& r, const QColor& band) {
@@ -103,20 +102,20 @@ QPixmap PicturePixmap(Picture pic) {
         p.fillRect(QRect(3, 11, 10, 3), kInk);
         break;
     case Picture::Up:
-        Arrow(p, 5, -1, 0);
+        Arrow(p, 5, -1);
         break;
     case Picture::Down:
-        Arrow(p, 10, 1, 0);
+        Arrow(p, 10, 1);
         break;
     case Picture::PageUp:
-        Arrow(p, 2, -1, 0);
-        Arrow(p, 8, -1, 0);
+        Arrow(p, 2, -1);
+        Arrow(p, 8, -1);
         p.fillRect(QRect(3, 14, 11, 1), kInk);
         break;
     case Picture::PageDown:
         p.fillRect(QRect(3, 1, 11, 1), kInk);
-        Arrow(p, 8, 1, 0);
-        Arrow(p, 14, 1, 0);
+        Arrow(p, 8, 1);
+        Arrow(p, 14, 1);
         break;
     case Picture::Ok:  // a green tick
         p.setRenderHint(QPainter::Antialiasing);
