@@ -29,6 +29,9 @@ private:
     bool shownBefore_ = false;
 };
 
-extern TBtnBottomDlg* BtnBottomDlg;
+// The one date dialog, made when it is first asked for: nothing of it shows
+// before then, so the main window's first frame does not wait for it.
+TBtnBottomDlg& DateDialog();
+void DestroyDateDialog();
 
 }  // namespace kal::win

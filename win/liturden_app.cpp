@@ -75,6 +75,7 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
 
     ui::TApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("liturden"));
+    // Every window shows it; drawn once.
     QApplication::setWindowIcon(ui::ProgramIcon());
     ui::InstallDefaultEnvironment();
     ReadToday();
@@ -83,7 +84,6 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     if (!channel.claim()) return 0;
 
     Form1 = ui::CreateForm<TForm1>();
-    BtnBottomDlg = ui::CreateForm<TBtnBottomDlg>();
     channel.onNotified = [] {
         if (Form1) ui::Invoke([] { Form1->bringToFront(); });
     };
@@ -95,8 +95,7 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     Form1->activateWindow();
     const int code = app.exec();
 
-    delete BtnBottomDlg;
-    BtnBottomDlg = nullptr;
+    DestroyDateDialog();
     delete Form1;
     Form1 = nullptr;
     (void)code;

@@ -88,7 +88,6 @@ TForm1::TForm1() {
     SetMinimizeButton(true);
     SetFont(TFont{"System", -13, false, kBlack});
     SetClientSize(532, 274);
-    setWindowIcon(ProgramIcon());
     KeyPreview = true;
     ShowHint = true;
     Hint = Cp1250("Pravé tlačítko myši - změna velikosti okna");
@@ -322,7 +321,7 @@ void TForm1::goToToday() { redraw(days.startAt(TodayDayNumber())); }
 void TForm1::selectRow(int row) { redraw(days.select(row)); }
 
 void TForm1::goToDate() {
-    const DayNumber d = BtnBottomDlg->askDate(days.selectedDay());
+    const DayNumber d = DateDialog().askDate(days.selectedDay());
     if (d != 0) redraw(days.startAt(d));
 }
 

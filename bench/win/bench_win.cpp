@@ -77,13 +77,12 @@ int main(int argc, char** argv) {
     kal::ReadToday();
     form = kal::ui::CreateForm<kal::win::TForm1>();
     kal::win::Form1 = form;
-    kal::win::BtnBottomDlg = kal::ui::CreateForm<kal::win::TBtnBottomDlg>();
     form->show();
     form->windowActivated();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete kal::win::BtnBottomDlg;
+    kal::win::DestroyDateDialog();
     delete form;
     return 0;
 }

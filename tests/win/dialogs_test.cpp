@@ -19,18 +19,18 @@ private slots:
         h.start();
         QStringList seen;
         h.dateAnswer = [&seen](ui::TForm&) {
-            auto* d = win::BtnBottomDlg;
+            auto* d = &win::DateDialog();
             seen << d->Edit1->Text() << d->Edit2->Text() << d->Edit3->Text();
             d->Edit1->SetText(QStringLiteral("junk"));
             return int(ui::mrCancel);
         };
-        QCOMPARE(win::BtnBottomDlg->askDate(h.day(5, 3, 1997)), DayNumber(0));
+        QCOMPARE(win::DateDialog().askDate(h.day(5, 3, 1997)), DayNumber(0));
         QCOMPARE(seen, (QStringList{"5", "3", "1997"}));
         // An earlier use's typing is overwritten.
         seen.clear();
-        win::BtnBottomDlg->askDate(h.day(7, 11, 2024));
+        win::DateDialog().askDate(h.day(7, 11, 2024));
         QCOMPARE(seen, (QStringList{"7", "11", "2024"}));
-        auto* d = win::BtnBottomDlg;
+        auto* d = &win::DateDialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Datum"));
         QCOMPARE(d->ClientWidth(), 177);
         QCOMPARE(d->Label4->Caption(), Cp("Změnit datum:"));
@@ -77,12 +77,12 @@ private slots:
         Harness h;
         h.start();
         h.dateAnswer = [&](ui::TForm&) {
-            win::BtnBottomDlg->Edit1->SetText(day);
-            win::BtnBottomDlg->Edit2->SetText(month);
-            win::BtnBottomDlg->Edit3->SetText(year);
+            win::DateDialog().Edit1->SetText(day);
+            win::DateDialog().Edit2->SetText(month);
+            win::DateDialog().Edit3->SetText(year);
             return int(ui::mrOk);
         };
-        const DayNumber got = win::BtnBottomDlg->askDate(h.day(5, 3, 1997));
+        const DayNumber got = win::DateDialog().askDate(h.day(5, 3, 1997));
         QCOMPARE(got, expectDay ? h.day(expectDay, expectMonth, expectYear) : DayNumber(0));
     }
 };

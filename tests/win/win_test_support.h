@@ -113,18 +113,17 @@ public:
         env.modalRunner = [this](ui::TForm& f) { return dateAnswer ? dateAnswer(f) : int(ui::mrCancel); };
     }
     ~Harness() {
-        delete win::BtnBottomDlg;
-        win::BtnBottomDlg = nullptr;
+        win::DestroyDateDialog();
         delete form;
         win::Form1 = nullptr;
     }
     std::filesystem::path file(const char* name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
 
-    // Creates both forms as the program does, shows the main one and waits for its first activation.
+    // Creates the main form as the program does (the date dialog comes when first asked for);
+    // start() shows it and waits for its first activation.
     win::TForm1* create() {
         form = ui::CreateForm<win::TForm1>();
         win::Form1 = form;
-        win::BtnBottomDlg = ui::CreateForm<win::TBtnBottomDlg>();
         return form;
     }
     win::TForm1* start() {

@@ -407,9 +407,9 @@ private slots:
         QCOMPARE(h.form->days.selectedRow(), 3);
         QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
         h.dateAnswer = [](ui::TForm&) {
-            win::BtnBottomDlg->Edit1->SetText(QStringLiteral("31"));
-            win::BtnBottomDlg->Edit2->SetText(QStringLiteral("2"));
-            win::BtnBottomDlg->Edit3->SetText(QStringLiteral("2000"));
+            win::DateDialog().Edit1->SetText(QStringLiteral("31"));
+            win::DateDialog().Edit2->SetText(QStringLiteral("2"));
+            win::DateDialog().Edit3->SetText(QStringLiteral("2000"));
             return int(ui::mrOk);
         };
         h.form->SpeedButton3->Click();
@@ -481,7 +481,7 @@ private slots:
             f.hide();
             return int(ui::mrCancel);
         };
-        win::BtnBottomDlg->ShowModal();
+        win::DateDialog().ShowModal();
         QVERIFY(dialogCentred);
     }
 };
