@@ -72,12 +72,17 @@ QPixmap PicturePixmap(Picture pic) {
         p.setPen(Qt::NoPen);
         p.setBrush(kNavy);
         p.drawEllipse(QRectF(1, 1, 14, 14));
-        QFont f("Liberation Sans");
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kWhite);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+        // Drawn, not written: a picture needs no font.
+        QPainterPath hook;
+        hook.arcMoveTo(QRectF(5.25, 3, 5.5, 5), 160);
+        hook.arcTo(QRectF(5.25, 3, 5.5, 5), 160, -250);
+        hook.lineTo(8, 9.75);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kWhite, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        p.drawEllipse(QRectF(6.9, 10.9, 2.2, 2.2));
         break;
     }
     case Picture::Print:  // a printer with a sheet
