@@ -143,6 +143,8 @@ private:
     std::filesystem::path dataFile(const char* name) const;
 
     std::filesystem::path programDir_;
+    // Where the files are: the program's directory, or the user's data
+    // folder when the program may not write beside itself.
     std::filesystem::path dataDir_;
     DayRecord record_;
     DayRow row_;
