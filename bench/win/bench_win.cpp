@@ -1,7 +1,9 @@
 // Start-up against a bare Qt window, and the two kinds of list redraw.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -78,6 +80,11 @@ int main(int argc, char** argv) {
     form = kal::ui::CreateForm<kal::win::TForm1>();
     kal::win::Form1 = form;
     form->show();
+    // Until the window is on the screen a repaint paints nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(form->windowHandle() && form->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     form->windowActivated();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,9 +1,13 @@
 // The button pictures, drawn rather than loaded so that the program needs no
 // image plug-in and no files beside itself.
 #include <QIcon>
+#include <QIconEngine>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+
+#include <algorithm>
 
 #include "win/ui/pictures.h"
 
@@ -137,30 +141,58 @@ QPixmap PicturePixmap(Picture pic) {
     return pm;
 }
 
-QIcon ProgramIcon() {
-    // The same picture as liturden.svg: a calendar page with a cross.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pm(size, size);
+namespace {
+
+// The same picture as liturden.svg: a calendar page with a cross.
+void DrawProgramIcon(QPainter& p, int size) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(QPen(kInk, 1.5));
+    p.setBrush(kWhite);
+    p.drawRoundedRect(QRectF(3, 4, 26, 25), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDarkRed);
+    p.drawRect(QRectF(3.75, 4.75, 24.5, 6));
+    p.setBrush(kInk);
+    p.drawRect(QRectF(9, 1.5, 2, 5));
+    p.drawRect(QRectF(21, 1.5, 2, 5));
+    p.setBrush(QColor(200, 160, 0));
+    p.drawRect(QRectF(14.5, 13, 3, 14));
+    p.drawRect(QRectF(10, 17, 12, 3));
+}
+
+// Draws the icon at a size only once something asks for that size: a window
+// system that shows no icons draws none at the start.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        p->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        for (const QPixmap& pm : drawn_)
+            if (pm.size() == size) return pm;
+        QPixmap pm(size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        p.setPen(QPen(kInk, 1.5));
-        p.setBrush(kWhite);
-        p.drawRoundedRect(QRectF(3, 4, 26, 25), 2, 2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kDarkRed);
-        p.drawRect(QRectF(3.75, 4.75, 24.5, 6));
-        p.setBrush(kInk);
-        p.drawRect(QRectF(9, 1.5, 2, 5));
-        p.drawRect(QRectF(21, 1.5, 2, 5));
-        p.setBrush(QColor(200, 160, 0));
-        p.drawRect(QRectF(14.5, 13, 3, 14));
-        p.drawRect(QRectF(10, 17, 12, 3));
-        icon.addPixmap(pm);
+        const int side = std::min(size.width(), size.height());
+        p.translate((size.width() - side) / 2, (size.height() - side) / 2);
+        DrawProgramIcon(p, side);
+        p.end();
+        drawn_.push_back(pm);
+        return pm;
     }
-    return icon;
-}
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("liturden"); }
+
+private:
+    QList<QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon(new ProgramIconEngine); }
 
 }  // namespace kal::ui
