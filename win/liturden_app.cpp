@@ -81,7 +81,7 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
 
     ui::TApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("liturden"));
-    // Every window shows it; drawn once.
+    // Every window shows the application's icon.
     QApplication::setWindowIcon(ui::ProgramIcon());
     ui::InstallDefaultEnvironment();
     ReadToday();

@@ -15,6 +15,7 @@
 #include "win/ui/controls.h"
 #include "win/ui/form.h"
 #include "win/ui/menu.h"
+#include "win/ui/services.h"
 
 namespace kal::win {
 
