@@ -227,7 +227,6 @@ TForm1::TForm1() {
 }
 
 TForm1::~TForm1() {
-    DoDestroy();
     if (Form1 == this) Form1 = nullptr;
 }
 

@@ -83,11 +83,6 @@ void TControl::SetFont(const TFont& f) {
     FontChanged();
 }
 
-void TControl::SetParentFont(bool v) {
-    parentFont_ = v;
-    FontChanged();
-}
-
 TFont TControl::EffectiveFont() const {
     if (parentFont_) {
         if (TControl* p = ControlOf(self_->parentWidget())) {

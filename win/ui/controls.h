@@ -41,8 +41,6 @@ public:
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
-    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
 
     bool Visible() const { return !self_->isHidden(); }
     void SetVisible(bool v) { self_->setVisible(v); }
@@ -56,12 +54,10 @@ public:
     const TFont& Font() const { return font_; }
     void SetFont(const TFont& f);
     bool ParentFont() const { return parentFont_; }
-    void SetParentFont(bool v);
     TFont EffectiveFont() const;
 
     // Scales position, size and own font by m / d (MulDiv rounding).
     virtual void ScaleControl(int m, int d);
-    QWidget* widget() const { return self_; }
     // Applies the effective font to the widget.
     virtual void FontChanged();
 
@@ -84,7 +80,6 @@ public:
 
     const std::string& Caption() const { return caption_; }
     void SetCaption(std::string cp1250);
-    const QString& DisplayText() const { return text_; }
     QColor TextColor() const { return font_.color; }
     void SetTextColor(const QColor& c);
     QColor Color() const { return color_; }

@@ -25,7 +25,6 @@ TForm::TForm(QWidget* parent) : QDialog(parent), TControl(this) {
 }
 
 TForm::~TForm() {
-    DoDestroy();
     if (Application() && Application()->mainForm() == this) Application()->setMainForm(nullptr);
 }
 
@@ -63,7 +62,7 @@ void TForm::Close() { close(); }
 void TForm::setVisible(bool visible) {
     // Qt's own placement leaves room for a frame it guesses; the window
     // belongs in the middle of the screen with the frame it really has.
-    if (visible && !isVisible() && ScreenCenter) CenterOnScreen();
+    if (visible && !isVisible()) CenterOnScreen();
     QDialog::setVisible(visible);
 }
 
@@ -105,14 +104,6 @@ void TForm::Realign() {
 }
 
 void TForm::FontChanged() { setFont(QtFont(font_)); }
-
-void TForm::DoCreate() { Invoke(OnCreate); }
-
-void TForm::DoDestroy() {
-    if (destroyed_) return;
-    destroyed_ = true;
-    Invoke(OnDestroy);
-}
 
 bool TForm::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) {

@@ -19,9 +19,7 @@ public:
     ~TForm() override;
 
     bool KeyPreview = false;
-    std::function<void()> OnCreate;
     std::function<void()> OnActivate;
-    std::function<void()> OnDestroy;
     std::function<void(int& key)> OnKeyDown;
     // Once per notch of the mouse wheel (up: away from the user), with the
     // pointer in client coordinates; over any control that leaves the wheel alone.
@@ -40,7 +38,6 @@ public:
     void MoveOuter(int left, int top);
 
     // Centres the window, frame included, on the screen whenever it is shown.
-    bool ScreenCenter = true;
     void setVisible(bool visible) override;
 
     int ShowModal();
@@ -49,8 +46,6 @@ public:
     // Lays out the aligned panels again.
     void Realign();
 
-    void DoCreate();
-    void DoDestroy();
     void FontChanged() override;
 
 protected:
@@ -65,16 +60,14 @@ private:
     int clientWidth_ = 0, clientHeight_ = 0;
     // Where the last show put the window; the frame is known only once it is mapped.
     std::optional<QPoint> centredAt_;
-    bool destroyed_ = false;
     bool modal_ = false;
 };
 
-// Creates a form and runs its OnCreate; the first one becomes the main form.
+// Creates a form; the first one becomes the main form.
 template <class T>
 T* CreateForm() {
     T* form = new T();
     if (Application() && !Application()->mainForm()) Application()->setMainForm(form);
-    form->DoCreate();
     return form;
 }
 
