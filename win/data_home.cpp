@@ -112,6 +112,9 @@ bool IsWritableDirectory(const std::filesystem::path& dir) {
 
 DataHome FindDataHome(const std::filesystem::path& programDir) {
     if (IsWritableDirectory(programDir)) return {programDir, false, {}};
+    // Comments kept beside the program before it became read-only stay in
+    // view there; a change then says why it cannot be saved.
+    if (Exists(ResolveDataFile(programDir, "zapisy.dat"))) return {programDir, false, {}};
     const std::optional<std::filesystem::path> dir = PerUserDataDirectory();
     if (!dir)
         return {programDir, false,

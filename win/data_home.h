@@ -24,7 +24,8 @@ struct DataHome {
     std::string problem;
 };
 
-// The program directory where it is writable, otherwise the per-user folder,
+// The program directory where it is writable or already holds a comments
+// file, otherwise the per-user folder,
 // made with mode 0700 (and so are missing folders above it). A folder that
 // cannot be made is still the answer, with the problem: nothing is then
 // written beside the program either.

@@ -100,6 +100,20 @@ TEST_F(DataHomeTest, AReadOnlyProgramDirectorySendsThemToThePerUserFolder) {
     EXPECT_EQ(FindDataHome(root / "nowhere").dir, home.dir);
 }
 
+// An old installation's comments beside a program that became read-only are
+// not left out of sight for an empty folder elsewhere.
+TEST_F(DataHomeTest, CommentsBesideAReadOnlyProgramStayInView) {
+    for (const char* name : {"zapisy.dat", "ZAPISY.DAT"}) {
+        std::ofstream(bin / name) << "        1\r\n    60000\r\nold\r\n";
+        ReadOnlyBin();
+        const DataHome home = FindDataHome(bin);
+        EXPECT_EQ(home.dir, bin) << name;
+        EXPECT_FALSE(fs::exists(xdg)) << name;
+        fs::permissions(bin, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove(bin / name);
+    }
+}
+
 TEST_F(DataHomeTest, ThePerUserFolderFromTheEnvironment) {
     struct Case {
         const char* xdg;   // nullptr: unset
