@@ -558,17 +558,24 @@ private slots:
         ui::Env().keys = &ui::TrackedKeys();
         QElapsedTimer clock;
         clock.start();
+        // Polled every millisecond, so that the moment of each step is seen
+        // as it happens, not up to a polling interval late.
+        auto waitForRow = [&](int row) {
+            while (h.form->days.selectedRow() < row && clock.elapsed() < 2000) QTest::qWait(1);
+            return clock.elapsed();
+        };
         QTest::keyPress(h.form, Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(h.form->days.selectedRow(), 1, 1000);
-        const qint64 first = clock.elapsed();
+        const qint64 first = waitForRow(1);
+        QCOMPARE(h.form->days.selectedRow(), 1);
         // The keyboard's own repeat arrives during the pause; it neither steps nor cuts the pause short.
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
         QSpontaneKeyEvent::setSpontaneous(&again);
         qApp->notify(h.form, &again);
         QTest::qWait(150);
         if (clock.elapsed() - first < 290) QCOMPARE(h.form->days.selectedRow(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(h.form->days.selectedRow() >= 2, 1000);
-        QVERIFY(clock.elapsed() - first >= 295);
+        const qint64 second = waitForRow(2);
+        QVERIFY(h.form->days.selectedRow() >= 2);
+        QVERIFY2(second - first >= 295, qPrintable(QString::number(second - first)));
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTRY_VERIFY_WITH_TIMEOUT(!h.form->Timer1->Enabled(), 1000);
         const int row = h.form->days.selectedRow();

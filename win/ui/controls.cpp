@@ -346,6 +346,9 @@ void TEdit::FontChanged() { setFont(QtFont(EffectiveFont())); }
 // TTimer ----------------------------------------------------------------------
 
 TTimer::TTimer(QObject* parent) : QObject(parent) {
+    // A coarse timer may fire 5 % early: the arrow keys' 300 ms pause would
+    // shrink to 285.
+    timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(interval_);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Invoke(OnTimer); });
 }
