@@ -1,14 +1,15 @@
 #include "win/date_dialog.h"
 
 #include "data/data_files.h"
+#include "win/ui/text.h"
 
 namespace kal::win {
 
 using namespace ui;
 
-TBtnBottomDlg* BtnBottomDlg = nullptr;
-
 namespace {
+
+TBtnBottomDlg* dateDialog = nullptr;
 
 TLabel* MakeLabel(QWidget* parent, int left, int top, const char* utf8) {
     auto* l = new TLabel(parent);
@@ -34,7 +35,6 @@ TBtnBottomDlg::TBtnBottomDlg() {
     SetMinimizeButton(false);
     SetFont(TFont{"MS Sans Serif", -11, true, QColor(0, 0, 0)});
     SetClientSize(177, 125);
-    setWindowIcon(ProgramIcon());
 
     Bevel1 = new TBevel(this);
     Bevel1->SetBounds(8, 8, 161, 81);
@@ -56,6 +56,16 @@ TBtnBottomDlg::TBtnBottomDlg() {
     setTabOrder(CancelBtn, Edit1);
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
+}
+
+TBtnBottomDlg& DateDialog() {
+    if (!dateDialog) dateDialog = CreateForm<TBtnBottomDlg>();
+    return *dateDialog;
+}
+
+void DestroyDateDialog() {
+    delete dateDialog;
+    dateDialog = nullptr;
 }
 
 DayNumber TBtnBottomDlg::askDate(DayNumber selectedDay) {

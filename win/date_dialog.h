@@ -1,7 +1,8 @@
 #pragma once
 // The "Datum" dialog: day, month and year of a day to jump to.
 #include "engine/day_number.h"
-#include "win/platform.h"
+#include "win/ui/controls.h"
+#include "win/ui/form.h"
 
 namespace kal::win {
 
@@ -28,6 +29,9 @@ private:
     bool shownBefore_ = false;
 };
 
-extern TBtnBottomDlg* BtnBottomDlg;
+// The one date dialog, made when it is first asked for: nothing of it shows
+// before then, so the main window's first frame does not wait for it.
+TBtnBottomDlg& DateDialog();
+void DestroyDateDialog();
 
 }  // namespace kal::win

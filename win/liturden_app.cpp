@@ -11,7 +11,10 @@
 #include "win/date_dialog.h"
 #include "win/main_form.h"
 #include "win/single_instance.h"
-#include "win/platform.h"
+#include "win/ui/application.h"
+#include "win/ui/form.h"
+#include "win/ui/pictures.h"
+#include "win/ui/services.h"
 #include "kal_version.h"
 
 
@@ -27,8 +30,14 @@ const char kHelp[] =
     "svátky a výročími (liturden.sva) a komentáři (zapisy.dat).\n"
     "\n"
     "Soubory zapisy.dat, liturden.sva, liturden.ini a liturden.txt leží\n"
-    "v adresáři programu. Běží nejvýš jedna instance; další spuštění jen\n"
-    "přenese běžící okno do popředí.\n"
+    "v adresáři programu. Kde do něj zapisovat nelze (program instalovaný\n"
+    "do /usr/bin), leží ve složce $XDG_DATA_HOME/liturgicky-kalendar, obvykle\n"
+    "~/.local/share/liturgicky-kalendar; první spuštění ji založí a zkopíruje\n"
+    "do ní ukázkové svátky. Program liturdos spouštějte v téže složce, pak\n"
+    "oba sdílejí komentáře.\n"
+    "\n"
+    "Běží nejvýš jedna instance; další spuštění jen přenese běžící okno\n"
+    "do popředí.\n"
     "\n"
     "Ovládání: šipky a kolečko myši po dni, PgUp/PgDn na okraj seznamu a odtud\n"
     "o 14 dní, Home dnešek, Enter komentář, F1 vysvětlivky, Esc minimalizace;\n"
@@ -70,6 +79,7 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
 
     ui::TApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral("liturden"));
+    // Every window shows the application's icon.
     QApplication::setWindowIcon(ui::ProgramIcon());
     ui::InstallDefaultEnvironment();
     const DayNumber today = TodayDayNumber(SystemClock{});
@@ -78,7 +88,6 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     if (!channel.claim()) return 0;
 
     Form1 = ui::CreateForm<TForm1>(today);
-    BtnBottomDlg = ui::CreateForm<TBtnBottomDlg>();
     channel.onNotified = [] {
         if (Form1) ui::Invoke([] { Form1->bringToFront(); });
     };
@@ -90,8 +99,7 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     Form1->activateWindow();
     const int code = app.exec();
 
-    delete BtnBottomDlg;
-    BtnBottomDlg = nullptr;
+    DestroyDateDialog();
     delete Form1;
     Form1 = nullptr;
     (void)code;

@@ -1,15 +1,24 @@
 #include "win/main_form.h"
 
-#include <QMessageBox>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QScreen>
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
+#include "data/comment_commands.h"
 #include "data/data_files.h"
 #include "data/legacy_text.h"
+#include "win/comment_dialogue.h"
+#include "win/data_home.h"
 #include "win/date_dialog.h"
-#include "data/store_lookup.h"
+#include "win/ui/pictures.h"
+#include "win/ui/services.h"
+#include "win/ui/text.h"
 
 namespace kal::win {
 
@@ -23,11 +32,6 @@ const QColor kDarkRed(128, 0, 0);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
-
-// firstDay has no bounds, so day arithmetic wraps instead of overflowing.
-DayNumber AddDays(DayNumber d, std::int64_t n) {
-    return static_cast<DayNumber>(static_cast<std::uint32_t>(d) + static_cast<std::uint32_t>(n));
-}
 
 TSpeedButton* MakeSpeedButton(QWidget* parent, int left, int top, int width, int height,
                               const char* caption, const char* hint, Picture picture) {
@@ -85,38 +89,39 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
     SetMinimizeButton(true);
     SetFont(TFont{"System", -13, false, kBlack});
     SetClientSize(532, 274);
-    setWindowIcon(ProgramIcon());
     KeyPreview = true;
     ShowHint = true;
     Hint = Cp1250("Pravé tlačítko myši - změna velikosti okna");
     PopupMenu1 = std::make_unique<TPopupMenu>(this);
     PopupMenu = PopupMenu1.get();
 
-    // Row labels first: the panels lie over them.
-    for (int r = 0; r < 15; ++r) {
-        const int top = 32 + 16 * r;
-        auto* left = new TLabel(this);
-        left->SetFont(TFont{"Courier New CE", -13, true, kBlack});
-        left->SetBounds(8, top, 249, 15);
-        left->WordWrap = true;
-        rowLabelsLeft[r] = left;
+    // Row labels first: the panels lie over them. The middle and right
+    // columns come after the left one, whose box reaches under them.
+    for (int r = 0; r < DayList::kRows; ++r) {
+        auto* l = new TLabel(this);
+        l->SetFont(TFont{"Courier New CE", -13, true, kBlack});
+        l->SetBounds(8, 32 + 16 * r, 249, 15);
+        l->WordWrap = true;
+        dateLabels[r] = l;
     }
-    for (int r = 0; r < 15; ++r) {
-        auto* middle = new TLabel(this);
-        middle->AutoSize = true;
-        middle->SetFont(TFont{"Courier New CE", -13, false, kBlack});
-        middle->SetBounds(160, 32 + 16 * r, 56, 16);
-        rowLabelsMiddle[r] = middle;
+    for (int r = 0; r < DayList::kRows; ++r) {
+        auto* l = new TLabel(this);
+        l->AutoSize = true;
+        l->SetFont(TFont{"Courier New CE", -13, false, kBlack});
+        l->SetBounds(160, 32 + 16 * r, 56, 16);
+        liturgyLabels[r] = l;
     }
-    for (int r = 0; r < 15; ++r) {
-        auto* right = new TLabel(this);
-        right->SetFont(TFont{"Times New Roman CE", -13, false, kBlack});
-        right->SetBounds(248, 32 + 16 * r, 400, 15);
-        right->WordWrap = true;
-        rowLabelsRight[r] = right;
+    for (int r = 0; r < DayList::kRows; ++r) {
+        auto* l = new TLabel(this);
+        l->SetFont(TFont{"Times New Roman CE", -13, false, kBlack});
+        l->SetBounds(248, 32 + 16 * r, 400, 15);
+        l->WordWrap = true;
+        noteLabels[r] = l;
     }
-    for (auto* group : {&rowLabelsLeft, &rowLabelsMiddle, &rowLabelsRight})
-        for (TLabel* l : *group) {
+    for (auto* column : {&dateLabels, &liturgyLabels, &noteLabels})
+        for (int r = 0; r < DayList::kRows; ++r) {
+            TLabel* l = (*column)[r];
+            l->Tag = r;
             l->ShowHint = false;
             l->PopupMenu = PopupMenu1.get();
             l->OnClick = [this, l] { Label10Click(l); };
@@ -209,52 +214,39 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
         ulovelikostapolohu1Click();
     };
 
-    // The repeat timer runs only while an arrow key is held (FormKeyDown starts it).
+    // The repeat timer runs only while an arrow key is held (keyPressed starts it).
     Timer1 = new TTimer(this);
     Timer1->SetInterval(5);
     Timer1->OnTimer = [this] { Timer1Timer(); };
 
-    programDir = Env().programDir;
-    OnCreate = [this] { FormCreate(); };
-    OnDestroy = [this] { FormDestroy(); };
+    programDir_ = Env().programDir;
+    dataDir_ = programDir_;
     OnActivate = [this] { FormActivate(); };
     OnKeyDown = [this](int& key) { FormKeyDown(key); };
     OnMouseWheel = [this](bool up, QPoint at) { FormMouseWheel(up, at); };
 }
 
 TForm1::~TForm1() {
-    DoDestroy();
     if (Form1 == this) Form1 = nullptr;
 }
 
-// --- start and first activation --------------------------------------------------
+// --- the first activation ------------------------------------------------------
 
-void TForm1::FormCreate() {
-    commentTexts.assign(402, std::string());
-    firstActivation = true;
-    catholicMode = true;
-    selectedRow = 0;
-    rowCount = 15;
-}
+std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveDataFile(dataDir_, name); }
 
-void TForm1::FormDestroy() { commentTexts.clear(); }
-
-std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveDataFile(programDir, name); }
-
-void TForm1::FormActivate() {
+void TForm1::windowActivated() {
     // A key held when a dialog took over: the first tick back here decides,
     // as it would had the timer run on.
     if (repeatActive) startArrowRepeat();
-    if (!firstActivation || activating_) return;
     // Message boxes shown on the way reactivate the window; this runs once.
+    if (!firstActivation || activating_) return;
     activating_ = true;
+    readFilesAndFill();
+    activating_ = false;
+}
+
+void TForm1::readFilesAndFill() {
     Panel3->SetBounds(0, 0, Panel3->Width(), Panel3->Height());
-    for (int r = 0; r < rowCount; ++r) {
-        dateLabels[r] = rowLabelsLeft[r];
-        liturgyLabels[r] = rowLabelsMiddle[r];
-        noteLabels[r] = rowLabelsRight[r];
-        dateLabels[r]->Tag = liturgyLabels[r]->Tag = noteLabels[r]->Tag = r;
-    }
     // A file that cannot be read is reported once the calendar is on the
     // screen, so no message ever stands over an empty window; a comments file
     // that failed makes the store refuse changes for this run.
@@ -266,6 +258,10 @@ void TForm1::FormActivate() {
             problems.push_back(FromUtf8(e.what()));
         }
     };
+    const DataHome home = FindDataHome(programDir_);
+    dataDir_ = home.dir;
+    if (!home.problem.empty()) problems.push_back(FromUtf8(home.problem));
+    if (home.madeNow) attempt([this] { CopySampleFeasts(SampleFeastDirectory(programDir_), dataDir_); });
     attempt([this] {
         comments.setFile(dataFile("zapisy.dat"));
         comments.loadComments();
@@ -275,14 +271,11 @@ void TForm1::FormActivate() {
         tooMany = feasts.loadFeasts(dataFile("liturden.sva"), catholicMode) == FeastList::LoadResult::TooMany;
     });
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
-    syncCommentTexts();
-    firstDay = today;
-    refillDayList();
     firstActivation = false;
+    redraw(days.startAt(today));
     if (tooMany) {
         for (const QString& text : problems) Env().dialogs->showMessage(text);
-        Env().dialogs->showMessage(FromCp1250(Cp1250("moc svatků v liturden.sva")));
-        activating_ = false;
+        Env().dialogs->showMessage(QStringLiteral("moc svatků v liturden.sva"));
         Close();
         return;
     }
@@ -293,31 +286,30 @@ void TForm1::FormActivate() {
         Shape5->SetVisible(false);
     }
     for (const QString& text : problems) Env().dialogs->showMessage(text);
-    activating_ = false;
-}
-
-void TForm1::syncCommentTexts() {
-    commentTexts.assign(402, std::string());
-    for (int p = 1; p <= comments.count() && p < 402; ++p) commentTexts[p] = comments.entry(p).text;
 }
 
 // --- the day list ------------------------------------------------------------------
 
-DayNumber TForm1::selectedDay() const { return AddDays(firstDay, selectedRow); }
-
-void TForm1::refillDayList() {
-    for (int r = 0; r < rowCount; ++r) drawRow(r, AddDays(firstDay, r));
+void TForm1::redraw(const DayList::Redraw& rows) {
+    if (rows.everyRow)
+        refillDayList();
+    else
+        for (int r : rows.rows) drawRow(r);
 }
 
-void TForm1::drawRow(int r, DayNumber d) {
-    if (!dateLabels[r]) return;  // before the first activation
+void TForm1::refillDayList() {
+    for (int r = 0; r < DayList::kRows; ++r) drawRow(r);
+}
+
+void TForm1::drawRow(int r) {
+    if (firstActivation) return;  // nothing is read yet
     const DayContext ctx{Program::Liturden, catholicMode, lookup_.get()};
-    ComposeDayRow(d, record_, row_, ctx);
+    ComposeDayRow(days.dayOf(r), record_, row_, ctx);
     dateLabels[r]->SetCaption(row_.rowText1);
     liturgyLabels[r]->SetCaption(row_.rowText2);
     noteLabels[r]->SetCaption(row_.rowText3);
     dateLabels[r]->SetTextColor(row_.weekend ? kDarkRed : kBlack);
-    const QColor back = r == selectedRow ? kWhite : kSilver;
+    const QColor back = r == days.selectedRow() ? kWhite : kSilver;
     dateLabels[r]->SetColor(back);
     liturgyLabels[r]->SetColor(back);
     noteLabels[r]->SetColor(back);
@@ -325,59 +317,16 @@ void TForm1::drawRow(int r, DayNumber d) {
 
 // --- commands ---------------------------------------------------------------------
 
-void TForm1::oneDayUp() {
-    if (selectedRow == 0) {
-        firstDay = AddDays(firstDay, -1);
-        refillDayList();
-        return;
-    }
-    --selectedRow;
-    drawRow(selectedRow + 1, AddDays(firstDay, selectedRow + 1));
-    drawRow(selectedRow, AddDays(firstDay, selectedRow));
-}
+void TForm1::oneDayUp() { redraw(days.oneDayUp()); }
+void TForm1::oneDayDown() { redraw(days.oneDayDown()); }
+void TForm1::pageUp() { redraw(days.pageUp()); }
+void TForm1::pageDown() { redraw(days.pageDown()); }
+void TForm1::goToToday() { redraw(days.startAt(today)); }
+void TForm1::selectRow(int row) { redraw(days.select(row)); }
 
-void TForm1::oneDayDown() {
-    if (selectedRow == rowCount - 1) {
-        firstDay = AddDays(firstDay, 1);
-        refillDayList();
-        return;
-    }
-    ++selectedRow;
-    drawRow(selectedRow - 1, AddDays(firstDay, selectedRow - 1));
-    drawRow(selectedRow, AddDays(firstDay, selectedRow));
-}
-
-void TForm1::SpeedButton11Click() { oneDayUp(); }
-void TForm1::SpeedButton10Click() { oneDayDown(); }
-
-void TForm1::SpeedButton6Click() {
-    if (selectedRow != 0)
-        selectedRow = 0;
-    else
-        firstDay = AddDays(firstDay, -(rowCount - 1));
-    refillDayList();
-}
-
-void TForm1::SpeedButton7Click() {
-    if (selectedRow != rowCount - 1)
-        selectedRow = rowCount - 1;
-    else
-        firstDay = AddDays(firstDay, rowCount - 1);
-    refillDayList();
-}
-
-void TForm1::SpeedButton4Click() {
-    firstDay = today;
-    selectedRow = 0;
-    refillDayList();
-}
-
-void TForm1::SpeedButton3Click() {
-    const DayNumber d = BtnBottomDlg->askDate(selectedDay());
-    if (d == 0) return;
-    firstDay = d;
-    selectedRow = 0;
-    refillDayList();
+void TForm1::goToDate() {
+    const DayNumber d = DateDialog().askDate(days.selectedDay());
+    if (d != 0) redraw(days.startAt(d));
 }
 
 template <class Command>
@@ -386,67 +335,49 @@ void TForm1::runCommentCommand(Command command) {
     try {
         command();
     } catch (...) {
-        syncCommentTexts();
         refillDayList();
         throw;
     }
-    syncCommentTexts();
     refillDayList();
 }
 
-void TForm1::SpeedButton5Click() {
-    editing_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{editing_};
-    runCommentCommand([this] { editComment(comments, selectedDay(), *this); });
+void TForm1::editSelectedComment() {
+    WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Edit);
+    runCommentCommand([&] { editComment(comments, days.selectedDay(), dialogue); });
 }
 
-void TForm1::SpeedButton2Click() {
-    runCommentCommand([this] { pruneComments(comments, selectedDay(), today, *this); });
+void TForm1::pruneBeforeSelected() {
+    WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Prune);
+    runCommentCommand([&] { pruneComments(comments, days.selectedDay(), today, dialogue); });
 }
 
-void TForm1::Label10Click(TLabel* sender) {
-    selectedRow = sender->Tag;
-    refillDayList();
-}
-
-void TForm1::Label10DblClick(TLabel*) { SpeedButton5Click(); }
-
-void TForm1::SpeedButton9Click() {
+void TForm1::showLegend() {
     Panel3->SetVisible(true);
     Button1->setFocus();
 }
 
-void TForm1::Button1Click() { Panel3->SetVisible(false); }
+void TForm1::hideLegend() { Panel3->SetVisible(false); }
 
-void TForm1::Button1KeyDown(int& key) {
-    if (key == VK_ESCAPE) Button1Click();
-}
+void TForm1::minimize() { Application()->Minimize(); }
 
-void TForm1::SpeedButton8Click() { Application()->Minimize(); }
+void TForm1::closeWindow() { Close(); }
 
-void TForm1::SpeedButton1Click() { Close(); }
-
-void TForm1::SpeedButton12Click() { exportDayList(); }
-
-void TForm1::FormKeyDown(int& key) {
+void TForm1::keyPressed(int key) {
     if (key == VK_PRIOR)
-        SpeedButton6Click();
+        pageUp();
     else if (key == VK_NEXT)
-        SpeedButton7Click();
+        pageDown();
     else if (key == VK_HOME)
-        SpeedButton4Click();
+        goToToday();
     else if (key == VK_RETURN)
-        SpeedButton5Click();
+        editSelectedComment();
     else if (key == VK_F1)
-        SpeedButton9Click();
+        showLegend();
     else if (key == VK_ESCAPE) {
         if (Panel3->Visible())
-            Button1Click();
+            hideLegend();
         else
-            SpeedButton8Click();
+            minimize();
     } else if (key == VK_UP || key == VK_DOWN)
         startArrowRepeat();  // the move itself comes with the timer's tick
 }
@@ -457,7 +388,7 @@ void TForm1::startArrowRepeat() {
     Timer1->SetEnabled(true);
 }
 
-void TForm1::FormMouseWheel(bool up, QPoint at) {
+void TForm1::wheelTurned(bool up, QPoint at) {
     // The day list is everything below the command bar, except a shown legend.
     if (at.y() < Panel1->Top() + Panel1->Height()) return;
     if (Panel3->Visible() && QRect(Panel3->Left(), Panel3->Top(), Panel3->Width(), Panel3->Height()).contains(at))
@@ -468,7 +399,7 @@ void TForm1::FormMouseWheel(bool up, QPoint at) {
         oneDayDown();
 }
 
-void TForm1::Timer1Timer() {
+void TForm1::arrowRepeatTick() {
     // While a dialog, another program or the open menu has the keys nothing
     // moves, and the timer sleeps until an arrow key comes back here.
     if (!isActiveWindow() || QApplication::activePopupWidget()) {
@@ -493,65 +424,6 @@ void TForm1::Timer1Timer() {
     if (!Timer1->Enabled()) Timer1->SetEnabled(true);
 }
 
-// --- the comment dialogue -------------------------------------------------------------
-
-std::optional<std::string> TForm1::askText(const std::string& opened) {
-    QString text = FromCp1250(opened);
-    for (;;) {
-        if (!Env().dialogs->inputQuery(FromCp1250(Cp1250("Vstup komentáře")),
-                                       FromCp1250(Cp1250("Změnit text: ")), text))
-            return std::nullopt;
-        // CR and LF end a line of the comments file and 1A ends the file: a
-        // pasted line break would break it. Other control bytes are harmless.
-        if (text.contains(QChar(0x0D)) || text.contains(QChar(0x0A)) || text.contains(QChar(0x1A))) {
-            Env().dialogs->showMessage(
-                QStringLiteral("Komentář musí být na jednom řádku: konec řádku (CR, LF) ani znak 1A "
-                               "do něj uložit nelze.\nOdstraňte je prosím."));
-            continue;
-        }
-        if (auto bytes = ToCp1250(text)) return *bytes;
-        // Name the first character the comments file cannot hold, then let the user fix it.
-        QString bad;
-        for (char32_t ch : text.toUcs4())
-            if (!ToCp1250(QString::fromUcs4(&ch, 1))) {
-                bad = QString::fromUcs4(&ch, 1);
-                break;
-            }
-        Env().dialogs->showMessage(QStringLiteral("Znak „%1“ nelze do komentáře uložit, "
-                                                  "kalendář ho neumí zobrazit.\nNahraďte ho prosím jiným.")
-                                       .arg(bad));
-    }
-}
-
-void TForm1::showTooLong() { Env().dialogs->showMessage(FromCp1250(Cp1250("Moc dlouhý"))); }
-
-void TForm1::showFullStore() {
-    Env().dialogs->showMessage(
-        FromCp1250(Cp1250("         PLNÁ PAMĚŤ !!!\n\rNutno nejdřív smazat některé texty.")));
-}
-
-bool TForm1::confirmPrune() {
-    return Env().dialogs->warningYesNo(FromCp1250(Cp1250("Smazat opravdu všechny texty před označeným datem?")));
-}
-
-void TForm1::refusePrune() {
-    Env().dialogs->beep();
-    Env().dialogs->showMessage(
-        FromCp1250(Cp1250("Globální mazání funguje pouze\n\rod data starého alespoň týden!")));
-}
-
-void TForm1::showChangesRefused(const std::string& reason) { Env().dialogs->showMessage(FromUtf8(reason)); }
-
-void TForm1::showSaveFailed(const std::string& reason) {
-    if (!editing_) {
-        Env().dialogs->showMessage(QStringLiteral("Komentáře nebyly smazány.\n") + FromUtf8(reason));
-        return;
-    }
-    // The input box opens again next, with the text.
-    Env().dialogs->showMessage(QStringLiteral("Komentář nebyl uložen.\n") + FromUtf8(reason) +
-                               QStringLiteral("\nText zůstává v okně: OK uložení zkusí znovu, Storno ho vzdá."));
-}
-
 // --- window size and placement ------------------------------------------------------------
 
 void TForm1::scaleWindowTo(int target) {
@@ -559,21 +431,17 @@ void TForm1::scaleWindowTo(int target) {
     applyRowFontHeight();
 }
 
+void TForm1::scaleToLargestSize() { scaleWindowTo(Env().screenWidth() > 790 ? 800 : 640); }
+
 void TForm1::applyRowFontHeight() {
     const int h = RowFontHeightForWidth(OuterWidth());
-    for (int r = 0; r < 15; ++r)
-        for (TLabel* l : {rowLabelsLeft[r], rowLabelsMiddle[r], rowLabelsRight[r]}) {
+    for (auto* column : {&dateLabels, &liturgyLabels, &noteLabels})
+        for (TLabel* l : *column) {
             TFont f = l->Font();
             f.height = h;
             l->SetFont(f);
         }
 }
-
-void TForm1::malink1Click() { scaleWindowTo(460); }
-void TForm1::mal1Click() { scaleWindowTo(540); }
-void TForm1::velk1Click() { scaleWindowTo(640); }
-void TForm1::veliknsk1Click() { scaleWindowTo(Env().screenWidth() > 790 ? 800 : 640); }
-void TForm1::ulovelikostapolohu1Click() { saveWindowPlacement(); }
 
 void TForm1::saveWindowPlacement() {
     const std::string content = std::to_string(OuterLeft()) + "\r\n" + std::to_string(OuterTop()) + "\r\n" +
@@ -627,10 +495,10 @@ void TForm1::loadWindowPlacement() {
 // --- export -------------------------------------------------------------------------------
 
 void TForm1::exportDayList() {
+    if (firstActivation) return;  // no rows yet
     const std::filesystem::path file = dataFile("liturden.txt");
     std::string content;
-    for (int r = 0; r < rowCount; ++r) {
-        if (!dateLabels[r]) break;
+    for (int r = 0; r < DayList::kRows; ++r) {
         // UTF-8, as the desktop's editors read a text file; nothing reads it back.
         const QString line = FromCp1250(dateLabels[r]->Caption()) + QLatin1Char(' ') +
                              FromCp1250(liturgyLabels[r]->Caption()) + QLatin1Char(' ') +
@@ -639,10 +507,8 @@ void TForm1::exportDayList() {
         content += "\r\n";
     }
     ReplaceFile(file, content, false);
-    openInShell(file);
+    Env().opener->open(file);
 }
-
-void TForm1::openInShell(const std::filesystem::path& file) { Env().opener->open(file); }
 
 // --- single instance ---------------------------------------------------------------------------
 

@@ -1,86 +1,73 @@
 #pragma once
 // LITURDEN's main window: the 15-row day list and its commands.
+#include <QPoint>
+
 #include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/feast_list.h"
-#include "engine/day_row.h"
-#include "win/platform.h"
 #include "data/store_lookup.h"
+#include "engine/day_row.h"
+#include "win/day_list.h"
+#include "win/ui/controls.h"
+#include "win/ui/form.h"
+#include "win/ui/menu.h"
+#include "win/ui/services.h"
 
 namespace kal::win {
 
-class TForm1 final : public ui::TForm, private CommentDialogue {
+class TForm1 final : public ui::TForm {
 public:
     // today: the day the program started on, which "dnes" returns to and
     // pruning counts back from.
     explicit TForm1(DayNumber today);
     ~TForm1() override;
 
-    // Event handlers, as the form wires them.
-    void FormCreate();
-    void FormDestroy();
-    void FormActivate();
-    void FormKeyDown(int& key);
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void SpeedButton5Click();
-    template <class Command>
-    void runCommentCommand(Command command);
-    void SpeedButton6Click();
-    void SpeedButton7Click();
-    void SpeedButton8Click();
-    void SpeedButton9Click();
-    void SpeedButton10Click();
-    void SpeedButton11Click();
-    void SpeedButton12Click();
-    void Label10Click(ui::TLabel* sender);
-    void Label10DblClick(ui::TLabel* sender);
-    void Button1Click();
-    void Button1KeyDown(int& key);
-    void Timer1Timer();
-    void FormMouseWheel(bool up, QPoint at);
-    void malink1Click();
-    void mal1Click();
-    void velk1Click();
-    void veliknsk1Click();
-    void ulovelikostapolohu1Click();
-
-    void refillDayList();
-    void drawRow(int r, DayNumber d);
-    void scaleWindowTo(int target);
-    void applyRowFontHeight();
-    void saveWindowPlacement();
-    void loadWindowPlacement();
+    // The commands: what the buttons, keys, clicks and the menu run.
+    void oneDayUp();
+    void oneDayDown();
+    void pageUp();
+    void pageDown();
+    void goToToday();
+    void goToDate();
+    void selectRow(int row);
+    void editSelectedComment();
+    void pruneBeforeSelected();
+    void showLegend();
+    void hideLegend();
+    void minimize();
+    void closeWindow();
     void exportDayList();
-    void openInShell(const std::filesystem::path& file);
+    void scaleWindowTo(int outerWidth);
+    // 800 pixels wide on a screen wider than 790, else 640.
+    void scaleToLargestSize();
+    void saveWindowPlacement();
+    // A later start of the program asked for this window.
     void bringToFront();
+    // Every activation; the first one reads the files and fills the list.
+    void windowActivated();
+    // A tick of the arrow-key timer: a held Up or Down moves a day.
+    void arrowRepeatTick();
+    // The keys the window sees before its controls.
+    void keyPressed(int key);
+    // A notch of the mouse wheel over the day list moves a day.
+    void wheelTurned(bool up, QPoint at);
 
-    // Day-list state.
     const DayNumber today;
-    DayNumber firstDay = 0;
-    int selectedRow = 0;
-    int rowCount = 0;
-    bool firstActivation = false;
+    DayList days;
+    bool firstActivation = true;
     bool repeatActive = false;
-    bool catholicMode = false;
-    DayNumber selectedDay() const;
-
+    bool catholicMode = true;
     CommentStore comments;
     FeastList feasts{FeastFileKind::Liturden};
-    // The texts of the comment store, code page 852, positions 0 to 401.
-    std::vector<std::string> commentTexts;
 
-    std::array<ui::TLabel*, 15> dateLabels{};
-    std::array<ui::TLabel*, 15> liturgyLabels{};
-    std::array<ui::TLabel*, 15> noteLabels{};
+    // The three columns of the rows; each label's Tag is its row.
+    std::array<ui::TLabel*, DayList::kRows> dateLabels{};     // Label10 .. Label24
+    std::array<ui::TLabel*, DayList::kRows> liturgyLabels{};  // Label110 .. Label124
+    std::array<ui::TLabel*, DayList::kRows> noteLabels{};     // Label210 .. Label224
 
     // Controls, by their designed names.
     ui::TPanel* Panel1;
@@ -98,9 +85,6 @@ public:
     ui::TSpeedButton* SpeedButton10;
     ui::TSpeedButton* SpeedButton11;
     ui::TSpeedButton* SpeedButton12;
-    std::array<ui::TLabel*, 15> rowLabelsLeft{};    // Label10 .. Label24
-    std::array<ui::TLabel*, 15> rowLabelsMiddle{};  // Label110 .. Label124
-    std::array<ui::TLabel*, 15> rowLabelsRight{};   // Label210 .. Label224
     ui::TLabel* Label1;
     ui::TLabel* Label2;
     ui::TLabel* Label3;
@@ -121,30 +105,55 @@ public:
     ui::TTimer* Timer1;
     std::unique_ptr<ui::TPopupMenu> PopupMenu1;
 
-    std::filesystem::path programDir;
-
 private:
-    // The comment dialogue of the two comment commands.
-    CzechCodePage displayCodePage() const override { return CzechCodePage::Cp1250; }
-    std::optional<std::string> askText(const std::string& opened) override;
-    void showTooLong() override;
-    void showFullStore() override;
-    bool confirmPrune() override;
-    void refusePrune() override;
-    void showChangesRefused(const std::string& reason) override;
-    void showSaveFailed(const std::string& reason) override;
+    // The handlers, as the form is wired; each runs its command.
+    void FormActivate() { windowActivated(); }
+    void FormKeyDown(int& key) { keyPressed(key); }
+    void FormMouseWheel(bool up, QPoint at) { wheelTurned(up, at); }
+    void SpeedButton1Click() { closeWindow(); }
+    void SpeedButton2Click() { pruneBeforeSelected(); }
+    void SpeedButton3Click() { goToDate(); }
+    void SpeedButton4Click() { goToToday(); }
+    void SpeedButton5Click() { editSelectedComment(); }
+    void SpeedButton6Click() { pageUp(); }
+    void SpeedButton7Click() { pageDown(); }
+    void SpeedButton8Click() { minimize(); }
+    void SpeedButton9Click() { showLegend(); }
+    void SpeedButton10Click() { oneDayDown(); }
+    void SpeedButton11Click() { oneDayUp(); }
+    void SpeedButton12Click() { exportDayList(); }
+    void Label10Click(ui::TLabel* sender) { selectRow(sender->Tag); }
+    void Label10DblClick(ui::TLabel*) { editSelectedComment(); }
+    void Button1Click() { hideLegend(); }
+    void Button1KeyDown(int& key) {
+        if (key == ui::VK_ESCAPE) hideLegend();
+    }
+    void Timer1Timer() { arrowRepeatTick(); }
+    void malink1Click() { scaleWindowTo(460); }
+    void mal1Click() { scaleWindowTo(540); }
+    void velk1Click() { scaleWindowTo(640); }
+    void veliknsk1Click() { scaleToLargestSize(); }
+    void ulovelikostapolohu1Click() { saveWindowPlacement(); }
 
-    void oneDayUp();
-    void oneDayDown();
+    void readFilesAndFill();
+    void redraw(const DayList::Redraw& rows);
+    void refillDayList();
+    void drawRow(int row);
+    template <class Command>
+    void runCommentCommand(Command command);
     void startArrowRepeat();
-    void syncCommentTexts();
+    void applyRowFontHeight();
+    void loadWindowPlacement();
     std::filesystem::path dataFile(const char* name) const;
 
+    std::filesystem::path programDir_;
+    // Where the files are: the program's directory, or the user's data
+    // folder when the program may not write beside itself.
+    std::filesystem::path dataDir_;
     DayRecord record_;
     DayRow row_;
     std::unique_ptr<StoreLookup> lookup_;
     bool activating_ = false;
-    bool editing_ = false;  // which command a failed save belongs to
 };
 
 extern TForm1* Form1;

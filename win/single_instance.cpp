@@ -1,17 +1,21 @@
 #include "win/single_instance.h"
 
 #include <QCryptographicHash>
-#include <QLocalSocket>
+#include <QFile>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 namespace kal::win {
@@ -78,15 +82,84 @@ std::optional<std::string> PrivateRuntimeDirectory() {
     return std::nullopt;
 }
 
-bool InstanceChannel::notifyRunning() {
-    QLocalSocket probe;
-    probe.connectToServer(socketPath_);
-    if (!probe.waitForConnected(1000)) return false;
-    probe.write("1", 1);
-    probe.waitForBytesWritten(1000);
-    probe.disconnectFromServer();
-    if (probe.state() != QLocalSocket::UnconnectedState) probe.waitForDisconnected(500);
+namespace {
+
+bool SocketAddress(const QString& path, sockaddr_un& addr) {
+    const QByteArray bytes = QFile::encodeName(path);
+    addr = sockaddr_un{};
+    addr.sun_family = AF_UNIX;
+    if (static_cast<std::size_t>(bytes.size()) >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
     return true;
+}
+
+}  // namespace
+
+InstanceChannel::~InstanceChannel() {
+    notifier_.reset();
+    if (listenFd_ < 0) return;
+    ::close(listenFd_);
+    // A start that found this one stopped may have put its own socket there.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(socketPath_).constData(), &st) == 0 && st.st_ino == socketInode_)
+        ::unlink(QFile::encodeName(socketPath_).constData());
+}
+
+bool InstanceChannel::notifyRunning() {
+    sockaddr_un addr;
+    if (!SocketAddress(socketPath_, addr)) return false;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // A running instance whose queue is full gets a second to take the call.
+    const timeval wait{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+    int r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    // Interrupted, the connection goes on being made; asking again tells.
+    while (r != 0 && errno == EINTR)
+        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    const bool answered = r == 0 || errno == EISCONN;
+    if (answered) (void)::send(fd, "1", 1, MSG_NOSIGNAL);
+    ::close(fd);
+    return answered;
+}
+
+bool InstanceChannel::listen() {
+    sockaddr_un addr;
+    const QByteArray path = QFile::encodeName(socketPath_);
+    if (!SocketAddress(socketPath_, addr)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    // Nobody answered: a socket left by a killed instance must not block us.
+    ::unlink(path.constData());
+    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listenFd_ < 0) return false;
+    struct stat st {};
+    if (::bind(listenFd_, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::chmod(path.constData(), 0600) != 0 || ::listen(listenFd_, 16) != 0 || ::lstat(path.constData(), &st) != 0) {
+        const int err = errno;
+        ::close(listenFd_);
+        listenFd_ = -1;
+        errno = err;
+        return false;
+    }
+    socketInode_ = st.st_ino;
+    notifier_ = std::make_unique<QSocketNotifier>(listenFd_, QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { acceptAll(); });
+    return true;
+}
+
+void InstanceChannel::acceptAll() {
+    // Each call is one later start; what it sent does not matter.
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        ::close(fd);
+        if (onNotified) onNotified();
+    }
 }
 
 bool InstanceChannel::claim() {
@@ -107,21 +180,9 @@ bool InstanceChannel::claim() {
 
     const ClaimLock lock((socketPath_ + QStringLiteral(".lock")).toStdString());
     if (notifyRunning()) return false;
-    // Nobody answered: a socket left by a killed instance must not block us.
-    QLocalServer::removeServer(socketPath_);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server_->listen(socketPath_)) {
+    if (!listen())
         std::fprintf(stderr, "liturden: cannot listen on %s (%s); starting without the single-instance check\n",
-                     qPrintable(socketPath_), qPrintable(server_->errorString()));
-        return true;
-    }
-    QObject::connect(server_.get(), &QLocalServer::newConnection, server_.get(), [this] {
-        while (QLocalSocket* s = server_->nextPendingConnection()) {
-            QObject::connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            if (onNotified) onNotified();
-        }
-    });
+                     qPrintable(socketPath_), std::strerror(errno));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // One running instance per user and executable name: a later start tells the
 // running one and ends.
-#include <QLocalServer>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <functional>
@@ -24,6 +24,10 @@ std::optional<std::string> PrivateRuntimeDirectory();
 class InstanceChannel {
 public:
     explicit InstanceChannel(QString name) : name_(std::move(name)) {}
+    // Stops listening; the socket goes with it unless another start has taken its place.
+    ~InstanceChannel();
+    InstanceChannel(const InstanceChannel&) = delete;
+    InstanceChannel& operator=(const InstanceChannel&) = delete;
     // True when no other instance answers: this one listens from now on.
     // False when one does: it has been notified and this start must end.
     // Two starts at the same instant settle it under a lock, so exactly one
@@ -38,9 +42,14 @@ public:
 
 private:
     bool notifyRunning();
+    bool listen();
+    void acceptAll();
     QString name_;
     QString socketPath_;
-    std::unique_ptr<QLocalServer> server_;
+    // A plain Unix socket: the channel needs no network library loaded at start.
+    int listenFd_ = -1;
+    unsigned long long socketInode_ = 0;
+    std::unique_ptr<QSocketNotifier> notifier_;
 };
 
 }  // namespace kal::win

@@ -1,7 +1,9 @@
 // Start-up against a bare Qt window, and the two kinds of list redraw.
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,7 +13,9 @@
 #include "engine/day_number.h"
 #include "win/date_dialog.h"
 #include "win/main_form.h"
-#include "win/platform.h"
+#include "win/ui/application.h"
+#include "win/ui/form.h"
+#include "win/ui/services.h"
 
 extern char** environ;
 
@@ -42,15 +46,14 @@ BENCHMARK(BM_StartToFirstPaint_Liturden)->Unit(benchmark::kMillisecond)->Iterati
 kal::win::TForm1* form = nullptr;
 
 void BM_OneDayMove(benchmark::State& state) {
-    form->selectedRow = 5;
-    form->refillDayList();
+    form->selectRow(5);
     bool down = true;
     for (auto _ : state) {
         // Alternating keeps the move inside the list: two rows each time.
         if (down)
-            form->SpeedButton10Click();
+            form->oneDayDown();
         else
-            form->SpeedButton11Click();
+            form->oneDayUp();
         down = !down;
         if (state.range(0)) form->repaint();
     }
@@ -59,7 +62,7 @@ BENCHMARK(BM_OneDayMove)->Arg(0)->Arg(1)->ArgNames({"paint"})->Unit(benchmark::k
 
 void BM_FullRefill(benchmark::State& state) {
     for (auto _ : state) {
-        form->SpeedButton7Click();  // a page forward: all 15 rows
+        form->pageDown();  // a page forward: all 15 rows
         if (state.range(0)) form->repaint();
     }
 }
@@ -75,13 +78,17 @@ int main(int argc, char** argv) {
     kal::ui::Env().programDir = dir.path().toStdString();
     form = kal::ui::CreateForm<kal::win::TForm1>(kal::TodayDayNumber(kal::SystemClock{}));
     kal::win::Form1 = form;
-    kal::win::BtnBottomDlg = kal::ui::CreateForm<kal::win::TBtnBottomDlg>();
     form->show();
-    form->FormActivate();
+    // Until the window is on the screen a repaint paints nothing.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(form->windowHandle() && form->windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    form->windowActivated();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    delete kal::win::BtnBottomDlg;
+    kal::win::DestroyDateDialog();
     delete form;
     return 0;
 }

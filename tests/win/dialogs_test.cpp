@@ -19,18 +19,18 @@ private slots:
         h.start();
         QStringList seen;
         h.dateAnswer = [&seen](ui::TForm&) {
-            auto* d = win::BtnBottomDlg;
+            auto* d = &win::DateDialog();
             seen << d->Edit1->Text() << d->Edit2->Text() << d->Edit3->Text();
             d->Edit1->SetText(QStringLiteral("junk"));
             return int(ui::mrCancel);
         };
-        QCOMPARE(win::BtnBottomDlg->askDate(h.day(5, 3, 1997)), DayNumber(0));
+        QCOMPARE(win::DateDialog().askDate(h.day(5, 3, 1997)), DayNumber(0));
         QCOMPARE(seen, (QStringList{"5", "3", "1997"}));
         // An earlier use's typing is overwritten.
         seen.clear();
-        win::BtnBottomDlg->askDate(h.day(7, 11, 2024));
+        win::DateDialog().askDate(h.day(7, 11, 2024));
         QCOMPARE(seen, (QStringList{"7", "11", "2024"}));
-        auto* d = win::BtnBottomDlg;
+        auto* d = &win::DateDialog();
         QCOMPARE(d->windowTitle(), QStringLiteral("Datum"));
         QCOMPARE(d->ClientWidth(), 177);
         QCOMPARE(d->Label4->Caption(), Cp("Změnit datum:"));
@@ -77,12 +77,12 @@ private slots:
         Harness h;
         h.start();
         h.dateAnswer = [&](ui::TForm&) {
-            win::BtnBottomDlg->Edit1->SetText(day);
-            win::BtnBottomDlg->Edit2->SetText(month);
-            win::BtnBottomDlg->Edit3->SetText(year);
+            win::DateDialog().Edit1->SetText(day);
+            win::DateDialog().Edit2->SetText(month);
+            win::DateDialog().Edit3->SetText(year);
             return int(ui::mrOk);
         };
-        const DayNumber got = win::BtnBottomDlg->askDate(h.day(5, 3, 1997));
+        const DayNumber got = win::DateDialog().askDate(h.day(5, 3, 1997));
         QCOMPARE(got, expectDay ? h.day(expectDay, expectMonth, expectYear) : DayNumber(0));
     }
 };
@@ -98,14 +98,13 @@ private slots:
         h.start();
         const std::string today = std::to_string(h.day(5, 3, 1997));
         h.dialogs.inputAnswers = {QStringLiteral("abc")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(File(h), "        1\r\n" + std::string(9 - today.size(), ' ') + today + "\r\nabc\r\n");
         QCOMPARE(h.rowNote(0), std::string("abc"));
         h.dialogs.inputAnswers = {QStringLiteral("")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(File(h), std::string("        0\r\n"));
         QCOMPARE(h.rowNote(0), std::string());
-        QCOMPARE(h.form->commentTexts[1], std::string());
     }
 
     void cancelUnchangedAndEmptyWriteNothing() {
@@ -114,11 +113,11 @@ private slots:
         h.start();
         const auto before = File(h);
         h.dialogs.inputAnswers = {std::nullopt, QStringLiteral("keep")};
-        h.form->SpeedButton5Click();
-        h.form->SpeedButton5Click();
-        h.form->SpeedButton10Click();  // a day without a comment, empty text
+        h.form->editSelectedComment();
+        h.form->editSelectedComment();
+        h.form->oneDayDown();  // a day without a comment, empty text
         h.dialogs.inputAnswers = {QStringLiteral("")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(File(h), before);  // "1" stays: the file was never rewritten
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"keep", "keep", ""}));
         QVERIFY(h.dialogs.messages.empty());
@@ -129,14 +128,14 @@ private slots:
         h.start();
         const QString long43(43, QLatin1Char('x'));
         h.dialogs.inputAnswers = {long43, std::nullopt};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages, (std::vector<QString>{QStringLiteral("Moc dlouhý")}));
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", long43}));
         QCOMPARE(File(h), std::string("  0\r\n"));
         // Shortened on the second try, it is stored.
         h.dialogs.messages.clear();
         h.dialogs.inputAnswers = {long43, QString(42, QLatin1Char('y'))};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(h.rowNote(0), std::string(42, 'y'));
     }
@@ -145,26 +144,26 @@ private slots:
         Harness h;
         h.start();
         h.dialogs.inputAnswers = {QString::fromUtf8("ľad Žluťoučký")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         const std::string file = File(h);
         QVERIFY(file.find(std::string("\x96" "ad \xa6lu\x9c" "ou\x9f" "k\xec", 13)) != std::string::npos);
         QCOMPARE(h.rowNote(0), Cp("ľad Žluťoučký"));
         h.dialogs.inputAnswers = {std::nullopt};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.inputsOpened.back(), QString::fromUtf8("ľad Žluťoučký"));
         // A character code page 1250 lacks: a message naming it, then the box again with the text.
-        h.form->SpeedButton10Click();
+        h.form->oneDayDown();
         h.dialogs.inputAnswers = {QString::fromUtf8("Жук"), QString::fromUtf8("Zuk")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QVERIFY(h.dialogs.messages[0].contains(QString::fromUtf8("Ж")));
         QCOMPARE(h.dialogs.inputsOpened.back(), QString::fromUtf8("Жук"));
         QCOMPARE(h.rowNote(1), std::string("Zuk"));
         // Refused and then cancelled: nothing changes.
-        h.form->SpeedButton10Click();
+        h.form->oneDayDown();
         h.dialogs.inputAnswers = {QString::fromUtf8("😀"), std::nullopt};
         const auto before = File(h);
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(File(h), before);
     }
 
@@ -176,16 +175,15 @@ private slots:
         WriteBytes(h.file("zapisy.dat"), zap);
         h.start();
         h.dialogs.inputAnswers = {QStringLiteral("new")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.inputsOpened.size(), std::size_t(1));  // asked first, refused after
         QCOMPARE(h.dialogs.messages,
                  (std::vector<QString>{QString::fromUtf8("         PLNÁ PAMĚŤ !!!\n\rNutno nejdřív smazat některé texty.")}));
         QCOMPARE(File(h), zap);
         // An existing day's comment can still change.
-        h.form->firstDay = 1;
-        h.form->selectedRow = 0;
+        h.showFrom(1);
         h.dialogs.inputAnswers = {QStringLiteral("")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.form->comments.count(), 399);
     }
 
@@ -221,7 +219,7 @@ private slots:
             if (h.dialogs.inputsOpened.size() == 2) limitWrites(false);
         };
         h.dialogs.inputAnswers = {QStringLiteral("again"), QStringLiteral("again")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         limitWrites(false);
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", "again"}));
@@ -232,10 +230,10 @@ private slots:
         const std::string saved = File(h);
         h.dialogs.messages.clear();
         h.dialogs.inputsOpened.clear();
-        h.form->firstDay = h.day(5, 3, 1997) - 10;
+        h.showFrom(h.day(5, 3, 1997) - 10);
         h.dialogs.warningAnswers = {true};
         limitWrites(true);
-        h.form->SpeedButton2Click();
+        h.form->pruneBeforeSelected();
         limitWrites(false);
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("smazány")));
@@ -254,7 +252,7 @@ private slots:
             h.dialogs.inputsOpened.clear();
             const QString text = QString::fromLatin1(typed);
             h.dialogs.inputAnswers = {text, std::nullopt};
-            h.form->SpeedButton5Click();
+            h.form->editSelectedComment();
             QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
             QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("řádk")));
             QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", text}));  // opened again with the text
@@ -263,13 +261,13 @@ private slots:
         // Mended in the box that opens again: stored.
         h.dialogs.messages.clear();
         h.dialogs.inputAnswers = {QStringLiteral("x\ny"), QStringLiteral("x y")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(h.rowNote(0), std::string("x y"));
         // Other control bytes stay allowed.
         h.dialogs.messages.clear();
         h.dialogs.inputAnswers = {QString::fromLatin1("a\tb\x01" "c\x1b")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QVERIFY(h.dialogs.messages.empty());
         QVERIFY(File(h).find("\r\na\tb\x01" "c\x1b\r\n") != std::string::npos);
     }
@@ -283,24 +281,23 @@ private slots:
         h.start();
         const QString question = QStringLiteral("Smazat opravdu všechny texty před označeným datem?");
         // No: nothing happens.
-        h.form->firstDay = today - 8;
+        h.showFrom(today - 8);
         h.dialogs.warningAnswers = {false};
         h.form->SpeedButton2->Click();
         QCOMPARE(h.dialogs.warnings, (std::vector<QString>{question}));
         QCOMPARE(File(h), zap);
         // Today - 7 is too recent: a beep and the refusal.
-        h.form->firstDay = today - 7;
-        h.form->refillDayList();
+        h.showFrom(today - 7);
         h.dialogs.warningAnswers = {true};
-        h.form->SpeedButton2Click();
+        h.form->pruneBeforeSelected();
         QCOMPARE(h.dialogs.beeps, 1);
         QCOMPARE(h.dialogs.messages,
                  (std::vector<QString>{QString::fromUtf8("Globální mazání funguje pouze\n\rod data starého alespoň týden!")}));
         QCOMPARE(File(h), zap);
         // Today - 8: earlier entries go, that day's stays.
-        h.form->firstDay = today - 8;
+        h.showFrom(today - 8);
         h.dialogs.warningAnswers = {true};
-        h.form->SpeedButton2Click();
+        h.form->pruneBeforeSelected();
         QCOMPARE(h.form->comments.count(), 2);
         QCOMPARE(h.form->comments.entry(1).text, std::string("t8"));
         QCOMPARE(h.form->comments.entry(2).text, std::string("t1"));
@@ -308,7 +305,7 @@ private slots:
         QCOMPARE(h.rowNote(0), std::string("t8"));
         // Confirmed with nothing older: rewritten all the same.
         h.dialogs.warningAnswers = {true};
-        h.form->SpeedButton2Click();
+        h.form->pruneBeforeSelected();
         QCOMPARE(h.form->comments.count(), 2);
     }
 };

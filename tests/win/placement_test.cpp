@@ -41,17 +41,17 @@ private slots:
         QCOMPARE(f.Panel1->Width(), f.ClientWidth());
         QVERIFY(f.Label2->Font().height <= -17);
         QVERIFY(std::abs(f.ClientHeight() - 274 * k) <= 1.0);
-        f.malink1Click();
+        f.scaleWindowTo(460);
         QVERIFY(std::abs(f.OuterWidth() - 460) <= 2);
         QCOMPARE(RowHeight(h), -12);
-        f.mal1Click();
+        f.scaleWindowTo(540);
         QVERIFY(std::abs(f.OuterWidth() - 540) <= 2);
         QCOMPARE(RowHeight(h), -13);
-        f.velk1Click();
+        f.scaleWindowTo(640);
         QVERIFY(std::abs(f.OuterWidth() - 640) <= 2);
         QCOMPARE(RowHeight(h), -15);
         h.screenWidth = 790;  // not wider than 790: "velikánské" is "větší"
-        f.veliknsk1Click();
+        f.scaleToLargestSize();
         QVERIFY(std::abs(f.OuterWidth() - 640) <= 2);
         QCOMPARE(RowHeight(h), -15);
     }
@@ -64,7 +64,7 @@ private slots:
     void savedInItsWrittenForm() {
         Harness h;
         h.start();
-        h.form->mal1Click();
+        h.form->scaleWindowTo(540);
         h.form->MoveOuter(120, 80);
         QTRY_COMPARE(h.form->OuterLeft(), 120);
         h.form->PopupMenu1->Item("ulovelikostapolohu1")->Click();
@@ -159,7 +159,7 @@ private slots:
         {
             Harness h;
             h.start();
-            h.form->veliknsk1Click();
+            h.form->scaleToLargestSize();
             h.form->saveWindowPlacement();
             ini = ReadBytes(h.file("liturden.ini"));
         }
@@ -183,8 +183,7 @@ private slots:
         WriteBytes(h.file("zapisy.dat"), "1\r\n" + std::to_string(h.day(6, 1, 1997)) + "\r\n\x9f" "aj\r\n");
         WriteBytes(h.file("liturden.sva"), "  6  1Tři králové\r\n");  // UTF-8 feast file
         h.start();
-        h.form->selectedRow = 4;
-        h.form->refillDayList();
+        h.form->selectRow(4);
         h.form->SpeedButton12->Click();
         const std::string out = ReadBytes(h.file("liturden.txt"));
         std::vector<std::string> lines;
@@ -205,8 +204,8 @@ private slots:
         QVERIFY(QString::fromUtf8(out.data(), qsizetype(out.size())).toUtf8() == QByteArray::fromStdString(out));
         QCOMPARE(h.opener.opened, (std::vector<std::filesystem::path>{h.file("liturden.txt")}));
         // A second export overwrites.
-        h.form->SpeedButton7Click();
-        h.form->SpeedButton7Click();
+        h.form->pageDown();
+        h.form->pageDown();
         h.form->exportDayList();
         const std::string again = ReadBytes(h.file("liturden.txt"));
         std::size_t lineEnds = 0;

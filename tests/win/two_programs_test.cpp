@@ -76,19 +76,19 @@ private slots:
         QVERIFY(otherProgram(h, today + 1, "theirs"));
         QVERIFY(otherProgram(h, today + 2, "also theirs"));
         h.dialogs.inputAnswers = {QStringLiteral("mine")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         // The list is drawn again from the file as it is now.
         QCOMPARE(h.rowNote(0), std::string("mine"));
         QCOMPARE(h.rowNote(1), std::string("theirs"));
         QCOMPARE(h.rowNote(2), std::string("also theirs"));
-        QCOMPARE(h.form->commentTexts[3], std::string("also theirs"));
+        QCOMPARE(h.form->comments.entry(3).text, std::string("also theirs"));
         CommentStore onDisk(h.file("zapisy.dat"));
         onDisk.loadComments(false);
         QCOMPARE(onDisk.entries(), (std::vector<CommentEntry>{{today, "mine"}, {today + 1, "theirs"}, {today + 2, "also theirs"}}));
         // A removal there and one here: each takes only its own day.
         QVERIFY(otherProgram(h, today + 1, ""));
         h.dialogs.inputAnswers = {QStringLiteral("")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.rowNote(0), std::string());
         QCOMPARE(h.rowNote(1), std::string());
         QCOMPARE(h.rowNote(2), std::string("also theirs"));
@@ -107,7 +107,7 @@ private slots:
             if (!changed) changed = otherProgram(h, today, "theirs") && otherProgram(h, today + 3, "elsewhere");
         };
         h.dialogs.inputAnswers = {QStringLiteral("mine")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QVERIFY(changed);
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"before"}));  // the file's text when it opened
         QCOMPARE(h.rowNote(0), std::string("mine"));
@@ -123,10 +123,9 @@ private slots:
         h.start();
         QVERIFY(otherProgram(h, today - 30, "older"));
         QVERIFY(otherProgram(h, today + 1, "new"));
-        h.form->firstDay = today - 8;
-        h.form->refillDayList();
+        h.showFrom(today - 8);
         h.dialogs.warningAnswers = {true};
-        h.form->SpeedButton2Click();
+        h.form->pruneBeforeSelected();
         QCOMPARE(h.form->comments.entries(), (std::vector<CommentEntry>{{today + 1, "new"}}));
         QCOMPARE(h.rowNote(9), std::string("new"));
         QVERIFY(File(h).find("older") == std::string::npos && File(h).find("new") != std::string::npos);
@@ -140,7 +139,7 @@ private slots:
         h.dialogs.inputAnswers = {QStringLiteral("waited")};
         QElapsedTimer clock;
         clock.start();
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QVERIFY(clock.elapsed() >= 150);  // saved only once the other had let go
         QVERIFY(h.dialogs.messages.empty());
         QCOMPARE(h.rowNote(0), std::string("waited"));
@@ -158,7 +157,7 @@ private slots:
             if (h.dialogs.inputsOpened.size() == 2) other.release();
         };
         h.dialogs.inputAnswers = {QStringLiteral("patient"), QStringLiteral("patient")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("jiný program")));
         QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("zapisy.dat")));
@@ -172,7 +171,7 @@ private slots:
         LockHolder still;
         QVERIFY(still.hold(h.file("zapisy.dat")));
         h.dialogs.inputAnswers = {QStringLiteral("given up"), std::nullopt};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         still.release();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"patient", "given up"}));
@@ -231,7 +230,7 @@ private slots:
         // A comment edit: refused when the comments file is the one, done otherwise.
         h.dialogs.messages.clear();
         h.dialogs.inputAnswers = {QStringLiteral("x")};
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         if (name == "zapisy.dat") {
             QVERIFY(h.dialogs.inputsOpened.empty());
             QCOMPARE(h.dialogs.messages.size(), std::size_t(1));

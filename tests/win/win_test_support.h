@@ -17,7 +17,9 @@
 #include "engine/day_number.h"
 #include "win/date_dialog.h"
 #include "win/main_form.h"
-#include "win/platform.h"
+#include "win/ui/form.h"
+#include "win/ui/services.h"
+#include "win/ui/text.h"
 
 namespace kal::wintest {
 
@@ -112,29 +114,33 @@ public:
         env.modalRunner = [this](ui::TForm& f) { return dateAnswer ? dateAnswer(f) : int(ui::mrCancel); };
     }
     ~Harness() {
-        delete win::BtnBottomDlg;
-        win::BtnBottomDlg = nullptr;
+        win::DestroyDateDialog();
         delete form;
         win::Form1 = nullptr;
     }
     std::filesystem::path file(const char* name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
 
-    // Creates both forms as the program does, shows the main one and waits for its first activation.
+    // Creates the main form as the program does (the date dialog comes when first asked for);
+    // start() shows it and waits for its first activation.
     win::TForm1* create() {
         form = ui::CreateForm<win::TForm1>(today);
         win::Form1 = form;
-        win::BtnBottomDlg = ui::CreateForm<win::TBtnBottomDlg>();
         return form;
     }
     win::TForm1* start() {
         if (!form) create();
         form->show();
         form->activateWindow();
-        if (!QTest::qWaitForWindowActive(form, 3000)) form->FormActivate();
+        if (!QTest::qWaitForWindowActive(form, 3000)) form->windowActivated();
         return form;
     }
     DayNumber day(int d, int m, int y) const {
         return DayNumberOfDate(static_cast<std::int16_t>(d), static_cast<std::int16_t>(m), static_cast<std::int16_t>(y));
+    }
+    // The list from `first`, with `row` selected.
+    void showFrom(DayNumber first, int row = 0) {
+        form->days.startAt(first);
+        form->selectRow(row);
     }
     std::string rowDate(int r) const { return form->dateLabels[r]->Caption(); }
     std::string rowNote(int r) const { return form->noteLabels[r]->Caption(); }

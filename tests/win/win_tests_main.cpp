@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "win/platform.h"
+#include "win/ui/application.h"
 #include "win_suites.h"
 
 int main(int argc, char** argv) {

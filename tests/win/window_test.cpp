@@ -21,10 +21,8 @@ private slots:
     void createdStateBeforeActivation() {
         Harness h;
         h.create();
-        QCOMPARE(h.form->commentTexts.size(), std::size_t(402));
-        for (const auto& t : h.form->commentTexts) QVERIFY(t.empty());
-        QCOMPARE(h.form->rowCount, 15);
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->comments.count(), 0);
+        QCOMPARE(h.form->days.selectedRow(), 0);
         QVERIFY(h.form->catholicMode);
         QVERIFY(h.form->firstActivation);
         QVERIFY(!h.form->Panel3->Visible());
@@ -39,7 +37,7 @@ private slots:
         Harness h;  // Wednesday 5 March 1997
         h.start();
         QVERIFY(!h.form->firstActivation);
-        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
         QCOMPARE(h.rowDate(0), Cp("středa   5. 3.1997"));
         QCOMPARE(h.rowDate(14), Cp("středa  19. 3.1997"));
         for (int r = 0; r < 15; ++r) {
@@ -67,7 +65,7 @@ private slots:
         h.create();
         auto captions = [&h] {
             std::vector<std::string> all;
-            for (const auto* group : {&h.form->rowLabelsLeft, &h.form->rowLabelsMiddle, &h.form->rowLabelsRight})
+            for (const auto* group : {&h.form->dateLabels, &h.form->liturgyLabels, &h.form->noteLabels})
                 for (const ui::TLabel* l : *group) all.push_back(l->Caption());
             return all;
         };
@@ -92,9 +90,9 @@ private slots:
         Harness h;
         h.start();
         WriteBytes(h.file("zapisy.dat"), "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\nnew\r\n");
-        h.form->SpeedButton10Click();
-        h.form->FormActivate();
-        QCOMPARE(h.form->selectedRow, 1);
+        h.form->oneDayDown();
+        h.form->windowActivated();
+        QCOMPARE(h.form->days.selectedRow(), 1);
         QCOMPARE(h.rowNote(0), std::string());
         QCOMPARE(h.form->comments.count(), 0);
     }
@@ -107,9 +105,9 @@ private slots:
         h.start();
         QCOMPARE(h.rowNote(0), Cp("Peťa | abc"));
         QCOMPARE(h.rowNote(1), Cp("Jan | čaj ľ"));
-        QCOMPARE(h.form->commentTexts[1], std::string("\x9f" "aj \x96"));
-        QCOMPARE(h.form->commentTexts[2], std::string("abc"));
-        QCOMPARE(h.form->commentTexts[3], std::string());
+        QCOMPARE(h.form->comments.entry(1).text, std::string("\x9f" "aj \x96"));
+        QCOMPARE(h.form->comments.entry(2).text, std::string("abc"));
+        QCOMPARE(h.form->comments.count(), 2);
     }
 
     void upperCaseFilesFromAnOldInstallation() {
@@ -143,9 +141,9 @@ private slots:
         QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("zapisy.dat")));
         QCOMPARE(h.rowNote(0), std::string("Feast"));  // the calendar is still there
         h.dialogs.inputAnswers.push_back(QStringLiteral("x"));
-        h.form->SpeedButton5Click();
+        h.form->editSelectedComment();
         h.dialogs.warningAnswers.push_back(true);
-        h.form->SpeedButton2Click();
+        h.form->pruneBeforeSelected();
         QVERIFY(h.dialogs.inputsOpened.empty());
         QCOMPARE(h.dialogs.messages.size(), std::size_t(3));
         QVERIFY(!h.dialogs.messages[1].isEmpty());
@@ -180,29 +178,94 @@ class CommandsTest : public QObject {
     static void key(Harness& h, Qt::Key k) { QTest::keyClick(h.form, k); }
 
 private slots:
+    // Each button, key, click and menu item, as the user works them, runs its own command.
+    void everyTriggerRunsItsCommand() {
+        Harness h;
+        h.start();
+        const DayNumber today = h.day(5, 3, 1997);
+        auto& f = *h.form;
+        auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
+        auto rowAt = [&h](int r) { return h.form->noteLabels[r]->mapTo(h.form, QPoint(10, 7)); };
+        const DayNumber from = today - 30;
+        auto at = [&f](DayNumber first, int row) { return f.days.firstDay() == first && f.days.selectedRow() == row; };
+        int dates = 0;
+        h.dateAnswer = [&dates](ui::TForm&) { return ++dates, int(ui::mrCancel); };
+        struct Case {
+            const char* trigger;
+            std::function<void()> act;
+            std::function<bool()> ran;
+        };
+        const std::vector<Case> cases = {
+            {"SpeedButton11", [&] { click(f.SpeedButton11); }, [&] { return at(from, 4); }},
+            {"SpeedButton10", [&] { click(f.SpeedButton10); }, [&] { return at(from, 6); }},
+            {"SpeedButton6", [&] { click(f.SpeedButton6); }, [&] { return at(from, 0); }},
+            {"Page Up", [&] { key(h, Qt::Key_PageUp); }, [&] { return at(from, 0); }},
+            {"SpeedButton7", [&] { click(f.SpeedButton7); }, [&] { return at(from, 14); }},
+            {"Page Down", [&] { key(h, Qt::Key_PageDown); }, [&] { return at(from, 14); }},
+            {"SpeedButton4", [&] { click(f.SpeedButton4); }, [&] { return at(today, 0); }},
+            {"Home", [&] { key(h, Qt::Key_Home); }, [&] { return at(today, 0); }},
+            {"SpeedButton3", [&] { click(f.SpeedButton3); }, [&] { return dates == 1; }},
+            {"click on a row", [&] { QTest::mouseClick(f.windowHandle(), Qt::LeftButton, {}, rowAt(9)); },
+             [&] { return at(from, 9); }},
+            {"SpeedButton5", [&] { click(f.SpeedButton5); }, [&] { return h.dialogs.inputsOpened.size() == 1; }},
+            {"Enter", [&] { key(h, Qt::Key_Return); }, [&] { return h.dialogs.inputsOpened.size() == 2; }},
+            {"double click on a row", [&] { QTest::mouseDClick(f.windowHandle(), Qt::LeftButton, {}, rowAt(2)); },
+             [&] { return h.dialogs.inputsOpened.size() == 3 && at(from, 2); }},
+            {"SpeedButton2", [&] { click(f.SpeedButton2); }, [&] { return h.dialogs.warnings.size() == 1; }},
+            {"SpeedButton9", [&] { click(f.SpeedButton9); }, [&] { return f.Panel3->Visible(); }},
+            {"Button1", [&] { click(f.Button1); }, [&] { return !f.Panel3->Visible(); }},
+            {"F1", [&] { key(h, Qt::Key_F1); }, [&] { return f.Panel3->Visible(); }},
+            {"Esc on Button1", [&] { QTest::keyClick(f.Button1, Qt::Key_Escape); }, [&] { return !f.Panel3->Visible(); }},
+            {"SpeedButton12", [&] { click(f.SpeedButton12); }, [&] { return h.opener.opened.size() == 1; }},
+            {"malink1", [&] { f.PopupMenu1->Item("malink1")->action()->trigger(); },
+             [&] { return std::abs(f.OuterWidth() - 460) <= 2; }},
+            {"mal1", [&] { f.PopupMenu1->Item("mal1")->action()->trigger(); },
+             [&] { return std::abs(f.OuterWidth() - 540) <= 2; }},
+            {"velk1", [&] { f.PopupMenu1->Item("velk1")->action()->trigger(); },
+             [&] { return std::abs(f.OuterWidth() - 640) <= 2; }},
+            {"veliknsk1", [&] { f.PopupMenu1->Item("veliknsk1")->action()->trigger(); },
+             [&] { return std::abs(f.OuterWidth() - 800) <= 2; }},
+            {"ulovelikostapolohu1", [&] { f.PopupMenu1->Item("ulovelikostapolohu1")->action()->trigger(); },
+             [&] { return std::filesystem::exists(h.file("liturden.ini")); }},
+            {"SpeedButton8", [&] { click(f.SpeedButton8); }, [&] { return f.isMinimized(); }},
+            {"Esc", [&] { key(h, Qt::Key_Escape); }, [&] { return f.isMinimized(); }},
+            {"SpeedButton1", [&] { click(f.SpeedButton1); }, [&] { return !f.isVisible(); }},
+        };
+        for (const Case& c : cases) {
+            // From the middle of a list that does not start today, in a restored window.
+            if (f.isMinimized()) {
+                f.showNormal();
+                f.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&f, 3000));
+            }
+            h.showFrom(from, 5);
+            c.act();
+            QVERIFY2(c.ran(), c.trigger);
+        }
+    }
+
     void pagingByButtonAndKey() {
         Harness h;
         h.start();
         const DayNumber today = h.day(5, 3, 1997);
-        h.form->selectedRow = 5;
-        h.form->refillDayList();
+        h.form->selectRow(5);
         key(h, Qt::Key_PageUp);  // only the selection moves
-        QCOMPARE(h.form->selectedRow, 0);
-        QCOMPARE(h.form->firstDay, today);
+        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days.firstDay(), today);
         h.form->SpeedButton6->Click();
-        QCOMPARE(h.form->firstDay, today - 14);
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->days.firstDay(), today - 14);
+        QCOMPARE(h.form->days.selectedRow(), 0);
         QCOMPARE(h.rowDate(14), Cp("středa   5. 3.1997"));
         key(h, Qt::Key_PageDown);
-        QCOMPARE(h.form->selectedRow, 14);
-        QCOMPARE(h.form->firstDay, today - 14);
+        QCOMPARE(h.form->days.selectedRow(), 14);
+        QCOMPARE(h.form->days.firstDay(), today - 14);
         h.form->SpeedButton7->Click();
-        QCOMPARE(h.form->firstDay, today);
-        QCOMPARE(h.form->selectedRow, 14);
+        QCOMPARE(h.form->days.firstDay(), today);
+        QCOMPARE(h.form->days.selectedRow(), 14);
         QCOMPARE(h.form->dateLabels[14]->Color(), kWhite);
         QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
         key(h, Qt::Key_PageDown);
-        QCOMPARE(h.form->firstDay, today + 14);
+        QCOMPARE(h.form->days.firstDay(), today + 14);
     }
 
     void oneDayMovesRedrawTwoRowsAndScrollAtTheEdges() {
@@ -210,42 +273,39 @@ private slots:
         h.start();
         const DayNumber today = h.day(5, 3, 1997);
         h.form->SpeedButton11->Click();  // up in row 0 scrolls back
-        QCOMPARE(h.form->firstDay, today - 1);
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->days.firstDay(), today - 1);
+        QCOMPARE(h.form->days.selectedRow(), 0);
         QCOMPARE(h.rowDate(0), Cp("úterý    4. 3.1997"));
         // Inside the list only the two rows change: a caption planted elsewhere survives.
         h.form->noteLabels[7]->SetCaption("planted");
         h.form->SpeedButton10->Click();
-        QCOMPARE(h.form->selectedRow, 1);
+        QCOMPARE(h.form->days.selectedRow(), 1);
         QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
         QCOMPARE(h.form->dateLabels[1]->Color(), kWhite);
         QCOMPARE(h.form->noteLabels[7]->Caption(), std::string("planted"));
         h.form->SpeedButton11->Click();
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->days.selectedRow(), 0);
         QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
         QCOMPARE(h.form->dateLabels[1]->Color(), kSilver);
-        h.form->selectedRow = 14;
-        h.form->refillDayList();
+        h.form->selectRow(14);
         h.form->SpeedButton10->Click();  // down in row 14 scrolls forward
-        QCOMPARE(h.form->firstDay, today);
-        QCOMPARE(h.form->selectedRow, 14);
+        QCOMPARE(h.form->days.firstDay(), today);
+        QCOMPARE(h.form->days.selectedRow(), 14);
         QCOMPARE(h.form->noteLabels[7]->Caption(), std::string());
     }
 
     void todayByHomeAndButtonAndDayArithmeticWraps() {
         Harness h;
         h.start();
-        h.form->firstDay = 2147483647 - 3;
-        h.form->selectedRow = 9;
-        h.form->refillDayList();  // rows past the largest day number wrap, without a fault
+        h.showFrom(2147483647 - 3, 9);  // rows past the largest day number wrap, without a fault
         key(h, Qt::Key_Home);
-        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
-        QCOMPARE(h.form->selectedRow, 0);
-        h.form->SpeedButton7Click();
-        h.form->SpeedButton7Click();
+        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days.selectedRow(), 0);
+        h.form->pageDown();
+        h.form->pageDown();
         h.form->SpeedButton4->Click();
-        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days.selectedRow(), 0);
     }
 
     void clickSelectsAndDoubleClickEdits() {
@@ -254,11 +314,11 @@ private slots:
         // Through the window system, as a mouse would: press, release, press again quickly.
         auto at = [&h](ui::TLabel* l) { return l->mapTo(h.form, QPoint(10, l->height() / 2)); };
         QTest::mouseClick(h.form->windowHandle(), Qt::LeftButton, {}, at(h.form->noteLabels[6]));
-        QCOMPARE(h.form->selectedRow, 6);
+        QCOMPARE(h.form->days.selectedRow(), 6);
         QCOMPARE(h.form->dateLabels[6]->Color(), kWhite);
         h.dialogs.inputAnswers.push_back(QStringLiteral("hello"));
         QTest::mouseDClick(h.form->windowHandle(), Qt::LeftButton, {}, at(h.form->liturgyLabels[9]));
-        QCOMPARE(h.form->selectedRow, 9);
+        QCOMPARE(h.form->days.selectedRow(), 9);
         QCOMPARE(h.dialogs.inputsOpened.size(), std::size_t(1));
         QCOMPARE(h.rowNote(9), std::string("hello"));
         QCOMPARE(h.form->comments.commentFor(h.day(14, 3, 1997)), std::string_view("hello"));
@@ -286,25 +346,25 @@ private slots:
             qApp->notify(over, &e);
         };
         wheel(h.form->noteLabels[5], -120);  // towards the user: the next day
-        QCOMPARE(h.form->selectedRow, 1);
+        QCOMPARE(h.form->days.selectedRow(), 1);
         QCOMPARE(h.form->dateLabels[1]->Color(), kWhite);
         QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
         wheel(h.form->dateLabels[9], 120);
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->days.selectedRow(), 0);
         wheel(h.form->liturgyLabels[3], 120);  // at the top edge the list scrolls
-        QCOMPARE(h.form->selectedRow, 0);
-        QCOMPARE(h.form->firstDay, today - 1);
+        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days.firstDay(), today - 1);
         wheel(h.form->SpeedButton7, -240);  // two notches, over the scroll buttons
-        QCOMPARE(h.form->selectedRow, 2);
+        QCOMPARE(h.form->days.selectedRow(), 2);
         // A fine wheel's parts count once they make a notch.
         wheel(h.form->noteLabels[2], -60);
-        QCOMPARE(h.form->selectedRow, 2);
+        QCOMPARE(h.form->days.selectedRow(), 2);
         wheel(h.form->noteLabels[2], -60);
-        QCOMPARE(h.form->selectedRow, 3);
+        QCOMPARE(h.form->days.selectedRow(), 3);
         // Not over the command bar.
         wheel(h.form->SpeedButton5, -120);
-        QCOMPARE(h.form->selectedRow, 3);
-        QCOMPARE(h.form->firstDay, today - 1);
+        QCOMPARE(h.form->days.selectedRow(), 3);
+        QCOMPARE(h.form->days.firstDay(), today - 1);
     }
 
     void legendAndEscape() {
@@ -341,21 +401,20 @@ private slots:
     void dateCommandJumpsOrDoesNothing() {
         Harness h;
         h.start();
-        h.form->selectedRow = 3;
-        h.form->refillDayList();
+        h.form->selectRow(3);
         h.dateAnswer = [](ui::TForm&) { return int(ui::mrCancel); };
         h.form->SpeedButton3->Click();
-        QCOMPARE(h.form->selectedRow, 3);
-        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        QCOMPARE(h.form->days.selectedRow(), 3);
+        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
         h.dateAnswer = [](ui::TForm&) {
-            win::BtnBottomDlg->Edit1->SetText(QStringLiteral("31"));
-            win::BtnBottomDlg->Edit2->SetText(QStringLiteral("2"));
-            win::BtnBottomDlg->Edit3->SetText(QStringLiteral("2000"));
+            win::DateDialog().Edit1->SetText(QStringLiteral("31"));
+            win::DateDialog().Edit2->SetText(QStringLiteral("2"));
+            win::DateDialog().Edit3->SetText(QStringLiteral("2000"));
             return int(ui::mrOk);
         };
         h.form->SpeedButton3->Click();
-        QCOMPARE(h.form->firstDay, h.day(2, 3, 2000));
-        QCOMPARE(h.form->selectedRow, 0);
+        QCOMPARE(h.form->days.firstDay(), h.day(2, 3, 2000));
+        QCOMPARE(h.form->days.selectedRow(), 0);
         QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
     }
 
@@ -422,7 +481,7 @@ private slots:
             f.hide();
             return int(ui::mrCancel);
         };
-        win::BtnBottomDlg->ShowModal();
+        win::DateDialog().ShowModal();
         QVERIFY(dialogCentred);
     }
 };
@@ -454,14 +513,14 @@ private slots:
         const DayNumber today = h.day(5, 3, 1997);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             h.keys.down = steps[i].keys;
-            f.Timer1Timer();
-            QCOMPARE(f.selectedRow, steps[i].row);
+            f.arrowRepeatTick();
+            QCOMPARE(f.days.selectedRow(), steps[i].row);
             QCOMPARE(f.repeatActive, steps[i].repeat);
             QCOMPARE(f.Timer1->Interval(), steps[i].interval);
             // It runs on while a key is held and stops with the first tick after.
             QCOMPARE(f.Timer1->Enabled(), !steps[i].keys.empty());
         }
-        QCOMPARE(f.firstDay, today - 1);
+        QCOMPARE(f.days.firstDay(), today - 1);
     }
 
     void inactiveWindowIgnoresTheKeys() {
@@ -472,8 +531,8 @@ private slots:
         other.activateWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!h.form->isActiveWindow(), 2000);
         h.keys.down = {ui::VK_DOWN};
-        h.form->Timer1Timer();
-        QCOMPARE(h.form->selectedRow, 0);
+        h.form->arrowRepeatTick();
+        QCOMPARE(h.form->days.selectedRow(), 0);
         QVERIFY(!h.form->repeatActive);
         QCOMPARE(h.form->Timer1->Interval(), 5);
         QVERIFY(!h.form->Timer1->Enabled());
@@ -488,7 +547,7 @@ private slots:
         h.keys.down.clear();
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTest::qWait(20);
-        QVERIFY(h.form->selectedRow >= 3 || h.form->firstDay > h.day(5, 3, 1997));
+        QVERIFY(h.form->days.selectedRow() >= 3 || h.form->days.firstDay() > h.day(5, 3, 1997));
         QVERIFY(!h.form->repeatActive);
         QVERIFY(!h.form->Timer1->Enabled());
     }
@@ -499,22 +558,29 @@ private slots:
         ui::Env().keys = &ui::TrackedKeys();
         QElapsedTimer clock;
         clock.start();
+        // Polled every millisecond, so that the moment of each step is seen
+        // as it happens, not up to a polling interval late.
+        auto waitForRow = [&](int row) {
+            while (h.form->days.selectedRow() < row && clock.elapsed() < 2000) QTest::qWait(1);
+            return clock.elapsed();
+        };
         QTest::keyPress(h.form, Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(h.form->selectedRow, 1, 1000);
-        const qint64 first = clock.elapsed();
+        const qint64 first = waitForRow(1);
+        QCOMPARE(h.form->days.selectedRow(), 1);
         // The keyboard's own repeat arrives during the pause; it neither steps nor cuts the pause short.
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
         QSpontaneKeyEvent::setSpontaneous(&again);
         qApp->notify(h.form, &again);
         QTest::qWait(150);
-        if (clock.elapsed() - first < 290) QCOMPARE(h.form->selectedRow, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(h.form->selectedRow >= 2, 1000);
-        QVERIFY(clock.elapsed() - first >= 295);
+        if (clock.elapsed() - first < 290) QCOMPARE(h.form->days.selectedRow(), 1);
+        const qint64 second = waitForRow(2);
+        QVERIFY(h.form->days.selectedRow() >= 2);
+        QVERIFY2(second - first >= 295, qPrintable(QString::number(second - first)));
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTRY_VERIFY_WITH_TIMEOUT(!h.form->Timer1->Enabled(), 1000);
-        const int row = h.form->selectedRow;
+        const int row = h.form->days.selectedRow();
         QTest::qWait(30);
-        QCOMPARE(h.form->selectedRow, row);
+        QCOMPARE(h.form->days.selectedRow(), row);
         QVERIFY(!h.form->repeatActive);
     }
 
@@ -532,16 +598,16 @@ private slots:
         QTest::qWait(350);  // long enough for a step, the pause and repeats
         QTest::keyRelease(menu, Qt::Key_Down);
         QVERIFY(menu->activeAction() != nullptr);  // the menu moved
-        QCOMPARE(h.form->selectedRow, 0);
-        QCOMPARE(h.form->firstDay, h.day(5, 3, 1997));
+        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
         menu->close();
         QTRY_VERIFY(!menu->isVisible());
         // Held before the menu opened: the list stops while the menu is open.
         QTest::keyPress(h.form, Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(h.form->selectedRow, 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.form->days.selectedRow(), 1, 1000);
         open();
         QTest::qWait(350);
-        QCOMPARE(h.form->selectedRow, 1);
+        QCOMPARE(h.form->days.selectedRow(), 1);
         QTest::keyRelease(menu, Qt::Key_Down);
         menu->close();
     }
@@ -552,11 +618,11 @@ private slots:
         ui::Env().keys = &ui::TrackedKeys();
         QTest::keyPress(h.form, Qt::Key_Up);
         QVERIFY(ui::TrackedKeys().isKeyDown(ui::VK_UP));
-        h.form->Timer1Timer();
-        QCOMPARE(h.form->firstDay, h.day(4, 3, 1997));
+        h.form->arrowRepeatTick();
+        QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
         QTest::keyRelease(h.form, Qt::Key_Up);
         QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
-        h.form->Timer1Timer();
+        h.form->arrowRepeatTick();
         QVERIFY(!h.form->repeatActive);
     }
 };

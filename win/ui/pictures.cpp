@@ -1,11 +1,15 @@
 // The button pictures, drawn rather than loaded so that the program needs no
 // image plug-in and no files beside itself.
 #include <QIcon>
+#include <QIconEngine>
+#include <QList>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
 
-#include "win/platform.h"
+#include <algorithm>
+
+#include "win/ui/pictures.h"
 
 namespace kal::ui {
 
@@ -20,14 +24,13 @@ const QColor kYellow(255, 255, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kGray(128, 128, 128);
 
-void Arrow(QPainter& p, int tipY, int dir, int y0) {
+void Arrow(QPainter& p, int tipY, int dir) {
     // A filled triangle 11 wide pointing up (dir -1) or down (dir 1).
     QPolygon tri;
     tri << QPoint(8, tipY) << QPoint(8 - 5, tipY - dir * 5) << QPoint(8 + 5, tipY - dir * 5);
     p.setPen(Qt::NoPen);
     p.setBrush(kInk);
     p.drawPolygon(tri);
-    (void)y0;
 }
 
 void CalendarPage(QPainter& p, const QRect& r, const QColor& band) {
@@ -73,12 +76,17 @@ QPixmap PicturePixmap(Picture pic) {
         p.setPen(Qt::NoPen);
         p.setBrush(kNavy);
         p.drawEllipse(QRectF(1, 1, 14, 14));
-        QFont f("Liberation Sans");
-        f.setPixelSize(12);
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(kWhite);
-        p.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, QStringLiteral("?"));
+        // Drawn, not written: a picture needs no font.
+        QPainterPath hook;
+        hook.arcMoveTo(QRectF(5.25, 3, 5.5, 5), 160);
+        hook.arcTo(QRectF(5.25, 3, 5.5, 5), 160, -250);
+        hook.lineTo(8, 9.75);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kWhite, 2, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+        p.drawPath(hook);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kWhite);
+        p.drawEllipse(QRectF(6.9, 10.9, 2.2, 2.2));
         break;
     }
     case Picture::Print:  // a printer with a sheet
@@ -103,20 +111,20 @@ QPixmap PicturePixmap(Picture pic) {
         p.fillRect(QRect(3, 11, 10, 3), kInk);
         break;
     case Picture::Up:
-        Arrow(p, 5, -1, 0);
+        Arrow(p, 5, -1);
         break;
     case Picture::Down:
-        Arrow(p, 10, 1, 0);
+        Arrow(p, 10, 1);
         break;
     case Picture::PageUp:
-        Arrow(p, 2, -1, 0);
-        Arrow(p, 8, -1, 0);
+        Arrow(p, 2, -1);
+        Arrow(p, 8, -1);
         p.fillRect(QRect(3, 14, 11, 1), kInk);
         break;
     case Picture::PageDown:
         p.fillRect(QRect(3, 1, 11, 1), kInk);
-        Arrow(p, 8, 1, 0);
-        Arrow(p, 14, 1, 0);
+        Arrow(p, 8, 1);
+        Arrow(p, 14, 1);
         break;
     case Picture::Ok:  // a green tick
         p.setRenderHint(QPainter::Antialiasing);
@@ -133,30 +141,58 @@ QPixmap PicturePixmap(Picture pic) {
     return pm;
 }
 
-QIcon ProgramIcon() {
-    // The same picture as liturden.svg: a calendar page with a cross.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pm(size, size);
+namespace {
+
+// The same picture as liturden.svg: a calendar page with a cross.
+void DrawProgramIcon(QPainter& p, int size) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    p.setPen(QPen(kInk, 1.5));
+    p.setBrush(kWhite);
+    p.drawRoundedRect(QRectF(3, 4, 26, 25), 2, 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kDarkRed);
+    p.drawRect(QRectF(3.75, 4.75, 24.5, 6));
+    p.setBrush(kInk);
+    p.drawRect(QRectF(9, 1.5, 2, 5));
+    p.drawRect(QRectF(21, 1.5, 2, 5));
+    p.setBrush(QColor(200, 160, 0));
+    p.drawRect(QRectF(14.5, 13, 3, 14));
+    p.drawRect(QRectF(10, 17, 12, 3));
+}
+
+// Draws the icon at a size only once something asks for that size: a window
+// system that shows no icons draws none at the start.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        p->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override {
+        for (const QPixmap& pm : drawn_)
+            if (pm.size() == size) return pm;
+        QPixmap pm(size);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        p.setPen(QPen(kInk, 1.5));
-        p.setBrush(kWhite);
-        p.drawRoundedRect(QRectF(3, 4, 26, 25), 2, 2);
-        p.setPen(Qt::NoPen);
-        p.setBrush(kDarkRed);
-        p.drawRect(QRectF(3.75, 4.75, 24.5, 6));
-        p.setBrush(kInk);
-        p.drawRect(QRectF(9, 1.5, 2, 5));
-        p.drawRect(QRectF(21, 1.5, 2, 5));
-        p.setBrush(QColor(200, 160, 0));
-        p.drawRect(QRectF(14.5, 13, 3, 14));
-        p.drawRect(QRectF(10, 17, 12, 3));
-        icon.addPixmap(pm);
+        const int side = std::min(size.width(), size.height());
+        p.translate((size.width() - side) / 2, (size.height() - side) / 2);
+        DrawProgramIcon(p, side);
+        p.end();
+        drawn_.push_back(pm);
+        return pm;
     }
-    return icon;
-}
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+    QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
+    QString key() const override { return QStringLiteral("liturden"); }
+
+private:
+    QList<QPixmap> drawn_;
+};
+
+}  // namespace
+
+QIcon ProgramIcon() { return QIcon(new ProgramIconEngine); }
 
 }  // namespace kal::ui

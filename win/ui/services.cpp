@@ -1,0 +1,116 @@
+#include "win/ui/services.h"
+
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "win/ui/application.h"
+#include "win/ui/controls.h"
+#include "win/ui/form.h"
+
+namespace kal::ui {
+
+namespace {
+
+const QString kMessageTitle = QStringLiteral("LITURDEN");
+
+QWidget* DialogParent() { return Application() ? Application()->mainForm() : nullptr; }
+
+// The standard input box: a prompt, one edit field of up to 255 characters, OK and Cancel.
+bool RunInputBox(const QString& caption, const QString& prompt, QString& value) {
+    QDialog box(DialogParent(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    box.setWindowTitle(caption);
+    box.setFont(QtFont(TFont{"MS Sans Serif", -12, false, QColor(0, 0, 0)}));
+    auto* layout = new QVBoxLayout(&box);
+    auto* label = new QLabel(prompt, &box);
+    auto* edit = new QLineEdit(value, &box);
+    edit->setMaxLength(255);
+    edit->setMinimumWidth(320);
+    edit->selectAll();
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    layout->addWidget(buttons);
+    box.setFixedSize(box.sizeHint());
+    if (box.exec() != QDialog::Accepted) return false;
+    value = edit->text();
+    return true;
+}
+
+class RealDialogs final : public Dialogs {
+public:
+    bool inputQuery(const QString& caption, const QString& prompt, QString& value) override {
+        return RunInputBox(caption, prompt, value);
+    }
+    void showMessage(const QString& text) override {
+        // The program's messages break lines with LF CR; Qt wants one LF.
+        QString shown = text;
+        shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+        shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        QMessageBox box(QMessageBox::NoIcon, kMessageTitle, shown, QMessageBox::Ok, DialogParent());
+        box.exec();
+    }
+    bool warningYesNo(const QString& text) override {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No,
+                        DialogParent());
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes;
+    }
+    void beep() override { QApplication::beep(); }
+};
+
+class RealOpener final : public DesktopOpener {
+public:
+    void open(const std::filesystem::path& file) override {
+        // Without a handler for text files nothing happens, and nothing is said.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    }
+};
+
+}  // namespace
+
+int VirtualKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return VK_RETURN;
+    case Qt::Key_Escape: return VK_ESCAPE;
+    case Qt::Key_PageUp: return VK_PRIOR;
+    case Qt::Key_PageDown: return VK_NEXT;
+    case Qt::Key_Home: return VK_HOME;
+    case Qt::Key_Up: return VK_UP;
+    case Qt::Key_Down: return VK_DOWN;
+    case Qt::Key_F1: return VK_F1;
+    default: return 0;
+    }
+}
+
+Environment& Env() {
+    static Environment env;
+    return env;
+}
+
+void InstallDefaultEnvironment() {
+    static RealDialogs dialogs;
+    static RealOpener opener;
+    Environment& env = Env();
+    env.dialogs = &dialogs;
+    env.keys = &TrackedKeys();
+    env.opener = &opener;
+    env.screenWidth = [] {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().width() : 0;
+    };
+    env.programDir = QCoreApplication::applicationDirPath().toStdString();
+    env.modalRunner = nullptr;
+    env.applicationActive = nullptr;
+}
+
+}  // namespace kal::ui
