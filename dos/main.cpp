@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const bool nc = first == "nc";
     std::setlocale(LC_ALL, "");
 
-    kal::ReadToday();
+    const kal::DayNumber today = kal::TodayDayNumber(kal::SystemClock{});
     kal::CommentStore comments(kal::ResolveDataFile(".", "zapisy.dat"));
     kal::FeastList feasts(kal::FeastFileKind::Liturdos);
     try {
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
             void pause(int) override {}
             int random(int) override { return 0; }
         } none;
-        kal::dos::Liturdos program(screen, none, comments, feasts);
+        kal::dos::Liturdos program(screen, none, comments, feasts, today);
         program.start();
         program.run(true);
         PrintRows(screen, 21);
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     int code = 0;
     try {
         kal::dos::TerminalConsole terminal(screen);
-        kal::dos::Liturdos program(screen, terminal, comments, feasts);
+        kal::dos::Liturdos program(screen, terminal, comments, feasts, today);
         program.start();
         try {
             code = program.run(false);

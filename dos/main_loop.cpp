@@ -33,12 +33,12 @@ std::optional<int> ParseField(const std::string& text) {
 }  // namespace
 
 Liturdos::Liturdos(Screen& screen, Console& console, CommentStore& comments,
-                   const FeastList& feasts)
-    : screen_(screen), comments_(comments), lookup_(comments, feasts), input_(console, screen) {}
+                   const FeastList& feasts, DayNumber today)
+    : today_(today), screen_(screen), comments_(comments), lookup_(comments, feasts), input_(console, screen) {}
 
 void Liturdos::start() {
     input_.mouse().Init();
-    firstDay = TodayDayNumber();
+    firstDay = today_;
     selectedRow = 1;
 }
 
@@ -148,7 +148,7 @@ Liturdos::After Liturdos::command() {
         return After::ScreenPass;
     }
     if (is(KeyHome)) {
-        firstDay = TodayDayNumber();
+        firstDay = today_;
         selectedRow = 1;
         redrawAll = true;
     }
@@ -216,7 +216,7 @@ void Liturdos::editSelected() {
 void Liturdos::pruneSelected() {
     DosCommentDialogue dialogue(screen_, input_);
     try {
-        pruneComments(comments_, selectedDay(), TodayDayNumber(), dialogue);
+        pruneComments(comments_, selectedDay(), today_, dialogue);
     } catch (const DataFileError& e) {
         showBottomMessage(screen_, input_, e.what());
     }

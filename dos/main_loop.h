@@ -17,8 +17,9 @@ inline constexpr DayNumber kFirstDayMax = 124593;  // 1 January 2200
 
 class Liturdos {
 public:
-    // The stores are loaded by the caller; today is TodayDayNumber().
-    Liturdos(Screen& screen, Console& console, CommentStore& comments, const FeastList& feasts);
+    // The stores are loaded by the caller; today is the day the program
+    // started on, which Home returns to and pruning counts back from.
+    Liturdos(Screen& screen, Console& console, CommentStore& comments, const FeastList& feasts, DayNumber today);
 
     // Mouse.Init; the list starts at today, row 1.
     void start();
@@ -44,6 +45,7 @@ private:
     void pruneSelected();
     void finish(int firstClearedRow);
 
+    const DayNumber today_;
     Screen& screen_;
     CommentStore& comments_;
     StoreLookup lookup_;

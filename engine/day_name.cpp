@@ -33,7 +33,7 @@ std::string Ordinal(std::int64_t n) { return std::to_string(n) + ". "; }
 // The week of the season the day lies in: the whole part of W. The days from
 // Christ the King to the Saturday after it are the 34th week.
 std::int64_t WeekOf(const LiturgicalDay& d) {
-    if (d.seasonRule == 0) return 34;
+    if (d.seasonRule == SeasonRule::ChristTheKingWeek) return 34;
     return FloorDiv(d.weekSevenths, 7);
 }
 

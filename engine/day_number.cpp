@@ -1,6 +1,9 @@
 #include "engine/day_number.h"
 
+#include <cstring>
 #include <ctime>
+
+#include "engine/fixed_text.h"
 
 namespace kal {
 
@@ -25,20 +28,26 @@ void DateOfJulianDay64(std::int64_t j, std::int16_t& day, std::int16_t& month, s
     year = To16(100 * (n - 49) + i + l);
 }
 
-void AppendRightAligned(std::string& out, std::int64_t value, std::size_t width) {
-    std::string digits = std::to_string(value);
-    if (digits.size() < width) out.append(width - digits.size(), ' ');
-    out += digits;
-}
+constexpr const char* kWeekdayNames[8] = {"", "pondeli", "utery", "streda", "ctvrtek", "patek", "sobota", "nedele"};
+
+// The names padded to the eight columns of the weekday text, made from the
+// names when compiling.
+struct PaddedNames {
+    char text[8][8];
+    constexpr PaddedNames() : text() {
+        for (int k = 0; k < 8; ++k) {
+            int i = 0;
+            for (; kWeekdayNames[k][i] != '\0'; ++i) text[k][i] = kWeekdayNames[k][i];
+            for (; i < 8; ++i) text[k][i] = ' ';
+        }
+    }
+};
+constexpr PaddedNames kWeekdayTexts;
 
 }  // namespace
 
-const char* const WeekdayNames[8] = {"",       "pondeli", "utery",  "streda",
-                                     "ctvrtek", "patek",   "sobota", "nedele"};
-
-std::int16_t todayDay = 1;
-std::int16_t todayMonth = 1;
-std::int16_t todayYear = 2000;
+const char* const WeekdayNames[8] = {kWeekdayNames[0], kWeekdayNames[1], kWeekdayNames[2], kWeekdayNames[3],
+                                     kWeekdayNames[4], kWeekdayNames[5], kWeekdayNames[6], kWeekdayNames[7]};
 
 std::int32_t JulianDayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
     const std::int64_t a = (month - 14) / 12;
@@ -80,19 +89,31 @@ int WeekdayOfDayNumber(DayNumber n) {
     return static_cast<int>(FloorMod(static_cast<std::int64_t>(n) + kDayNumberOffset, 7)) + 1;
 }
 
+DayNumber SundayOnOrBefore(DayNumber d) {
+    return To32(static_cast<std::int64_t>(d) - FloorMod(static_cast<std::int64_t>(d) - 4, 7));
+}
+
+void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
+    char buf[32];  // "-32768.-32768.32769 pr.n.l." at most
+    char* p = PutRightAligned(buf, day, 2);
+    *p++ = '.';
+    p = PutRightAligned(p, month, 2);
+    *p++ = '.';
+    if (year > 0) {
+        p = PutRightAligned(p, year, 4);
+    } else {
+        p = PutRightAligned(p, 1 - static_cast<std::int64_t>(year), 4);
+        std::memcpy(p, " pr.n.l.", 8);
+        p += 8;
+    }
+    OverwriteText(out, buf, static_cast<std::size_t>(p - buf));
+}
+
+void AssignWeekdayText(std::string& out, int weekday) { OverwriteText(out, kWeekdayTexts.text[weekday], 8); }
+
 std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year) {
     std::string out;
-    out.reserve(20);
-    AppendRightAligned(out, day, 2);
-    out += '.';
-    AppendRightAligned(out, month, 2);
-    out += '.';
-    if (year > 0) {
-        AppendRightAligned(out, year, 4);
-    } else {
-        AppendRightAligned(out, 1 - static_cast<std::int64_t>(year), 4);
-        out += " pr.n.l.";
-    }
+    AssignDateText(out, day, month, year);
     return out;
 }
 
@@ -102,20 +123,21 @@ std::string DateTextOfDayNumber(DayNumber n) {
 }
 
 std::string WeekdayText(DayNumber n) {
-    std::string text = WeekdayNames[WeekdayOfDayNumber(n)];
-    text.resize(8, ' ');
+    std::string text;
+    AssignWeekdayText(text, WeekdayOfDayNumber(n));
     return text;
 }
 
-void ReadToday() {
+CivilDate SystemClock::today() const {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    todayDay = To16(local.tm_mday);
-    todayMonth = To16(local.tm_mon + 1);
-    todayYear = To16(local.tm_year + 1900);
+    return CivilDate{To16(local.tm_mday), To16(local.tm_mon + 1), To16(local.tm_year + 1900)};
 }
 
-DayNumber TodayDayNumber() { return DayNumberOfDate(todayDay, todayMonth, todayYear); }
+DayNumber TodayDayNumber(const Clock& clock) {
+    const CivilDate d = clock.today();
+    return DayNumberOfDate(d.day, d.month, d.year);
+}
 
 }  // namespace kal

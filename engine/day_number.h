@@ -33,6 +33,9 @@ void DateOfDayNumber(DayNumber n, std::int16_t& day, std::int16_t& month, std::i
 CivilDate DateOfDayNumber(DayNumber n);
 int WeekdayOfDayNumber(DayNumber n);
 
+// The Sunday on or before d; d itself when it is a Sunday.
+DayNumber SundayOnOrBefore(DayNumber d);
+
 // " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43.
 std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year);
 std::string DateTextOfDayNumber(DayNumber n);
@@ -41,12 +44,27 @@ std::string WeekdayText(DayNumber n);
 // Index 1..7; entry 0 is unused.
 extern const char* const WeekdayNames[8];
 
-// Today's local date, read once at start and kept for the whole run.
-extern std::int16_t todayDay;
-extern std::int16_t todayMonth;
-extern std::int16_t todayYear;
-void ReadToday();
-DayNumber TodayDayNumber();
+// The same texts written over out: a day list rewrites its texts for every
+// day, and keeping the strings' storage keeps that cheap.
+void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year);
+void AssignWeekdayText(std::string& out, int weekday);  // weekday 1..7
+
+// Where the programs learn what day it is. Each reads it once at start and
+// passes the day on as a value, so a program left running past midnight keeps
+// its first day; tests give a day of their own.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual CivilDate today() const = 0;  // the local calendar date
+};
+
+// The system's clock in the local time zone.
+class SystemClock final : public Clock {
+public:
+    CivilDate today() const override;
+};
+
+DayNumber TodayDayNumber(const Clock& clock);
 
 // Floor division and modulo for the places that need a remainder in 0..d-1.
 constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t d) {

@@ -69,14 +69,4 @@ DayNumber EasterDayNumber(std::int16_t year) {
     return DayNumberOfDate(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month), year);
 }
 
-int EasterDayOfYear(std::int16_t year) {
-    return EasterDayOfYear(year, (year % 4 == 0 && year % 100 != 0) || year % 400 == 0);
-}
-
-int EasterDayOfYear(std::int16_t year, bool leapYear) {
-    int day, month;
-    if (!GaussEaster(year, day, month)) GregorianEaster(year, day, month);
-    return (month == 3 ? 59 : 90) + (leapYear ? 1 : 0) + day - 1;
-}
-
 }  // namespace kal

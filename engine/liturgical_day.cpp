@@ -1,197 +1,104 @@
 #include "engine/liturgical_day.h"
 
 #include <array>
-#include <cstring>
-#include <type_traits>
+#include <cstddef>
 
 #include "engine/easter.h"
+#include "engine/fixed_text.h"
 
 namespace kal {
 
 namespace {
 
-std::int32_t To32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+// The days of a year that the rules and the feasts count from.
+enum class Reference { Easter, ChristmasEve, ChristTheKing, Baptism, HolyFamily };
 
-// The eight-character weekday texts, indexed 1..7.
-constexpr std::array<const char*, 8> kWeekdayTexts = {
-    "", "pondeli ", "utery   ", "streda  ", "ctvrtek ", "patek   ", "sobota  ", "nedele  "};
+using ReferenceDays = std::array<std::int64_t, 5>;  // indexed by Reference
 
-void AppendNumber(std::string& out, std::int64_t value, std::size_t width) {
-    char buf[24];
-    std::size_t len = 0;
-    const bool negative = value < 0;
-    std::uint64_t mag = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    do {
-        buf[len++] = static_cast<char>('0' + mag % 10);
-        mag /= 10;
-    } while (mag != 0);
-    if (negative) buf[len++] = '-';
-    if (len < width) out.append(width - len, ' ');
-    while (len > 0) out += buf[--len];
+ReferenceDays DaysOf(const YearReferences& r) {
+    return {r.easterDay, r.christmasEve, r.christTheKingSunday, r.baptismSunday, r.holyFamilyDay};
 }
 
-// Field texts are overwritten for every day; keeping their length avoids the
-// general string paths on the hot path.
-inline void SetText(std::string& s, const char* p, std::size_t n) {
-    if (s.size() == n)
-        std::memcpy(s.data(), p, n);
-    else
-        s.assign(p, n);
+std::int64_t DayOf(const ReferenceDays& days, Reference from, int offset) {
+    return days[static_cast<std::size_t>(from)] + offset;
 }
 
-// "00" to "99", for writing two digits at once.
-struct TwoDigits {
-    char d[100][2];
-    constexpr TwoDigits() : d() {
-        for (int v = 0; v < 100; ++v) {
-            d[v][0] = static_cast<char>('0' + v / 10);
-            d[v][1] = static_cast<char>('0' + v % 10);
-        }
-    }
+// W = (n - R) / 7 + add with R = the reference day plus offset; indexed by SeasonRule.
+struct RuleWeek {
+    Season season;
+    Reference from;
+    int offset;
+    int add;
 };
-constexpr TwoDigits kTwoDigits;
-
-// v in 0..99, a leading zero written as `lead`.
-void Put2(char* p, int v, char lead) {
-    std::memcpy(p, kTwoDigits.d[v], 2);
-    if (v < 10) p[0] = lead;
-}
-
-void SetDateText(std::string& out, const CivilDate& d) {
-    if (d.day >= 1 && d.day <= 31 && d.month >= 1 && d.month <= 12 && d.year >= 1000 && d.year <= 9999) {
-        char buf[10];
-        Put2(buf, d.day, ' ');
-        buf[2] = '.';
-        Put2(buf + 3, d.month, ' ');
-        buf[5] = '.';
-        Put2(buf + 6, d.year / 100, ' ');
-        Put2(buf + 8, d.year % 100, '0');
-        SetText(out, buf, 10);
-        return;
-    }
-    out.clear();
-    AppendNumber(out, d.day, 2);
-    out += '.';
-    AppendNumber(out, d.month, 2);
-    out += '.';
-    if (d.year > 0) {
-        AppendNumber(out, d.year, 4);
-    } else {
-        AppendNumber(out, 1 - static_cast<std::int64_t>(d.year), 4);
-        out += " pr.n.l.";
-    }
-}
-
-// Indexed by MovableFeast, None excluded.
-constexpr const char* kLiturden[] = {
-    "K\xF8tu P\xE1n\xEC ",  // B
-    "Sv. Rodiny",              // H
-    "Popele\xE8n\xED ",      // E - 46
-    "Kv\xECtn\xE1 ne.",      // E - 7
-    "Zelen\xFD \xE8t.",      // E - 3
-    "Velk\xFD p\xE1t.",      // E - 2
-    "B\xEDl\xE1  sob.",      // E - 1
-    "VELIKONOCE",              // E
-    "Nanebevst.",              // E + 39
-    "Letnice   ",              // E + 49
-    "Trojice   ",              // E + 56
-    "T\xECla P\xE1n\xEC ",  // E + 60
-    "Srdce J.  ",              // E + 68
-    "J. Kr\xE1le  ",          // K
+constexpr RuleWeek kRuleWeeks[] = {
+    {Season::Ordinary, Reference::ChristTheKing, 0, 0},  // not counted: W is 0
+    {Season::Lent, Reference::Easter, -49, 0},
+    {Season::Easter, Reference::Easter, -7, 0},
+    {Season::Advent, Reference::ChristTheKing, 0, 0},
+    {Season::Christmas, Reference::ChristTheKing, 0, 0},
+    {Season::Christmas, Reference::Baptism, 0, 3},
+    {Season::Ordinary, Reference::Baptism, 0, 1},
+    {Season::Ordinary, Reference::ChristTheKing, 0, 34},
 };
+static_assert(std::size(kRuleWeeks) == static_cast<std::size_t>(SeasonRule::OrdinaryTimeToChristTheKing) + 1);
 
-// Days from 1 January to the first of each month in a common year.
-constexpr int kMonthStart[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-
-constexpr bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-template <class T>
-constexpr T Mod(T a, T d) {
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-        // In the exact range every value lies above -2,800,000: a bias that
-        // is a multiple of 7, 4 and 3 makes it positive, and the remainder
-        // cheap.
-        constexpr std::uint32_t kBias = 2'800'476;  // 84 x 33,339
-        return static_cast<T>((static_cast<std::uint32_t>(a) + kBias) % static_cast<std::uint32_t>(d));
-    } else {
-        const T m = a % d;
-        return m < 0 ? m + d : m;
-    }
+SeasonRule RuleOf(std::int64_t n, const ReferenceDays& days) {
+    const std::int64_t e = days[static_cast<std::size_t>(Reference::Easter)];
+    const std::int64_t x = days[static_cast<std::size_t>(Reference::ChristmasEve)];
+    const std::int64_t k = days[static_cast<std::size_t>(Reference::ChristTheKing)];
+    const std::int64_t b = days[static_cast<std::size_t>(Reference::Baptism)];
+    SeasonRule rule = SeasonRule::ChristTheKingWeek;
+    if (e - 46 <= n && n < e) rule = SeasonRule::Lent;
+    if (e <= n && n <= e + 49) rule = SeasonRule::EasterSeason;
+    if (k + 7 <= n && n <= x) rule = SeasonRule::Advent;
+    if (x < n) rule = SeasonRule::ChristmasInDecember;
+    if (n <= b) rule = SeasonRule::ChristmasInJanuary;
+    if (b < n && n < e - 46) rule = SeasonRule::OrdinaryTimeFromBaptism;
+    if (e + 49 < n && n < k) rule = SeasonRule::OrdinaryTimeToChristTheKing;
+    return rule;
 }
 
-template <class T>
-constexpr T SundayOnOrBeforeT(T d) {
-    return d - Mod<T>(d - 4, 7);
-}
+// The season, the week value, the psalter week, the cycle and the Sunday's
+// number of out's day, whose date, weekday and reference days are set. In 64
+// bits: outside the exact range the day and its year's reference days can lie
+// far apart.
+void ApplyRules(LiturgicalDay& out) {
+    const std::int64_t n = out.dayNumber;
+    const ReferenceDays days = DaysOf(out.refs);
+    const std::int64_t e = out.refs.easterDay;
+    const std::int64_t x = out.refs.christmasEve;
+    const std::int64_t k = out.refs.christTheKingSunday;
 
-// Where Julian Day 0 .. 31 December 9999 the calendar arithmetic is exact,
-// every value fits 32 bits and the reference days follow from the day's place
-// in its year; elsewhere the general conversions serve, in 64 bits.
-const std::int64_t kFirstExact = -static_cast<std::int64_t>(kDayNumberOffset);
-const std::int64_t kLastExact = DayNumberOfDate(31, 12, 9999);
-
-// The date of a day of the exact range (the conversion of the day numbers,
-// in 32-bit arithmetic).
-void ExactDate(std::int32_t n, CivilDate& d) {
-    std::int32_t l = n + kDayNumberOffset + 68569;
-    const std::int32_t c = (4 * l) / 146097;
-    l = l - (146097 * c + 3) / 4;
-    const std::int32_t i = (4000 * (l + 1)) / 1461001;
-    l = l - (1461 * i) / 4 + 31;
-    const std::int32_t k = (80 * l) / 2447;
-    d.day = static_cast<std::int16_t>(l - (2447 * k) / 80);
-    l = k / 11;
-    d.month = static_cast<std::int16_t>(k + 2 - 12 * l);
-    d.year = static_cast<std::int16_t>(100 * (c - 49) + i + l);
-}
-
-// The season rules, the week value, the psalter week, the cycle and the
-// Sunday's number; T is the integer type the day's values fit in.
-template <class T>
-void ApplyRules(T n, bool baptismOnThe7th, LiturgicalDay& out) {
-    const T e = out.refs.easterDay;
-    const T x = out.refs.christmasEve;
-    const T k = out.refs.christTheKingSunday;
-    const T b = out.refs.baptismSunday;
-
-    // W = (n - ref) / 7 + s, kept as sevenths so that it stays exact.
-    Season season = Season::Ordinary;
-    int rule = 0;
-    T ref = 0;
-    T s = 0;
-    auto set = [&](int r, T rd, T add) { rule = r, ref = rd, s = add; };
-    if (e - 46 <= n && n < e) season = Season::Lent, set(1, e - 49, 0);
-    if (e <= n && n <= e + 49) season = Season::Easter, set(2, e - 7, 0);
-    if (k + 7 <= n && n <= x) season = Season::Advent, set(3, k, 0);
-    if (x < n) season = Season::Christmas, set(4, k, 0);
-    if (n <= b) season = Season::Christmas, set(5, b, 3);
-    if (b < n && n < e - 46) set(6, b, 1);
-    if (e + 49 < n && n < k) set(7, k, 34);
-    out.season = season;
+    const SeasonRule rule = RuleOf(n, days);
+    const RuleWeek& week = kRuleWeeks[static_cast<std::size_t>(rule)];
+    out.season = week.season;
     out.seasonRule = rule;
-    const T sevenths = rule == 0 ? 0 : (n - ref) + 7 * s;
+    // W kept as sevenths, so that it stays exact.
+    const std::int64_t sevenths =
+        rule == SeasonRule::ChristTheKingWeek ? 0 : n - DayOf(days, week.from, week.offset) + 7 * week.add;
     out.weekSevenths = sevenths;
 
-    // The psalter follows the week of Ordinary Time on K..K+6 (the 34th week),
-    // and in a January whose Baptism falls on the 7th one Sunday after
-    // Christmas is missing, so the weeks before it start one lower.
-    T psalterSevenths = sevenths;
-    if (rule == 0 && k <= n && n <= k + 6) psalterSevenths = 34 * 7;
-    if (rule == 5 && baptismOnThe7th) psalterSevenths -= 7;
-    const T trunc = (psalterSevenths + 21) / 7;  // Trunc(W + 3)
-    int p = static_cast<int>(Mod<T>(trunc, 4)) + 1;
+    // The psalter follows the 34th week of Ordinary Time on K..K+6, and in a
+    // January whose Baptism falls on the 7th one Sunday after Christmas is
+    // missing, so the weeks before it start one lower.
+    std::int64_t psalterSevenths = sevenths;
+    if (rule == SeasonRule::ChristTheKingWeek) psalterSevenths = 34 * 7;
+    if (rule == SeasonRule::ChristmasInJanuary && DateOfDayNumber(out.refs.baptismSunday).day == 7)
+        psalterSevenths -= 7;
+    const std::int64_t trunc = (psalterSevenths + 21) / 7;  // Trunc(W + 3)
+    int p = static_cast<int>(FloorMod(trunc, 4)) + 1;
     if (n > x) p = 1;
     if (e - 2 <= n && n < e + 7) p = 0;
     out.psalterWeek = p;
 
-    const T year = out.date.year;
-    out.readingCycle = static_cast<int>(Mod<T>(n > k ? year : year + 2, 3)) + 1;
+    const std::int64_t year = out.date.year;
+    out.readingCycle = static_cast<int>(FloorMod(n > k ? year : year + 2, 3)) + 1;
 
     out.sundayNumber = 0;
     if (out.weekday == 7) {
-        std::int64_t w = FloorDiv(2 * static_cast<std::int64_t>(sevenths) + 7, 14);  // W rounded
-        if (season == Season::Christmas && w == 5) w = 1;
-        if (season == Season::Ordinary && w == 0) w = 34;
+        std::int64_t w = FloorDiv(2 * sevenths + 7, 14);  // W rounded
+        if (out.season == Season::Christmas && w == 5) w = 1;
+        if (out.season == Season::Ordinary && w == 0) w = 34;
         out.sundayNumber = static_cast<int>(w);
     }
 }
@@ -206,96 +113,112 @@ void SetCycles(LiturgicalDay& d) {
     d.weekdayCycle = 2 - static_cast<int>(FloorMod(year, 2));
 }
 
-void ComputeDay(DayNumber day, LiturgicalDay& out) {
-    out.dayNumber = day;
-    const std::int64_t n = day;
-    if (n >= kFirstExact && n <= kLastExact) {
-        CivilDate& dt = out.date;
-        ExactDate(day, dt);
-        out.weekday = static_cast<int>(Mod<std::int32_t>(day + kDayNumberOffset, 7)) + 1;
-        const int leap = IsLeap(dt.year) ? 1 : 0;
-        const std::int32_t jan1 = day - (kMonthStart[dt.month] + dt.day - 1 + (dt.month > 2 ? leap : 0));
-        YearReferences& r = out.refs;
-        r.easterDay = jan1 + EasterDayOfYear(dt.year, leap != 0);
-        r.christmasEve = jan1 + 357 + leap;
-        r.christTheKingSunday = SundayOnOrBeforeT<std::int32_t>(r.christmasEve) - 28;
-        r.baptismSunday = SundayOnOrBeforeT<std::int32_t>(jan1 + 12);
-        r.holyFamilyDay = r.christTheKingSunday + 35;
-        if (r.christmasEve + 1 == r.christTheKingSunday + 35) r.holyFamilyDay = r.christmasEve + 6;
-        ApplyRules<std::int32_t>(day, r.baptismSunday - jan1 == 6, out);
-    } else {
-        out.date = DateOfDayNumber(day);
-        out.weekday = WeekdayOfDayNumber(day);
-        out.refs = ComputeYearReferences(out.date.year);
-        ApplyRules<std::int64_t>(n, DateOfDayNumber(out.refs.baptismSunday).day == 7, out);
-    }
+void ComputeDay(DayNumber n, LiturgicalDay& out) {
+    out.dayNumber = n;
+    out.date = DateOfDayNumber(n);
+    out.weekday = WeekdayOfDayNumber(n);
+    out.refs = ComputeYearReferences(out.date.year);
+    ApplyRules(out);
 }
 
-MovableFeast LiturdenFeast(const LiturgicalDay& ld, std::int64_t n, bool catholicMode) {
-    // Tested in this order, the last match wins.
-    MovableFeast f = MovableFeast::None;
-    if (catholicMode && n == ld.refs.baptismSunday) f = MovableFeast::BaptismOfTheLord;
-    if (catholicMode && n == ld.refs.holyFamilyDay) f = MovableFeast::HolyFamily;
-    switch (n - ld.refs.easterDay) {
-        case -46: f = MovableFeast::AshWednesday; break;
-        case -7: f = MovableFeast::PalmSunday; break;
-        case -3: f = MovableFeast::MaundyThursday; break;
-        case -2: f = MovableFeast::GoodFriday; break;
-        case -1: f = MovableFeast::HolySaturday; break;
-        case 0: f = MovableFeast::Easter; break;
-        case 39: f = MovableFeast::Ascension; break;
-        case 49: f = MovableFeast::Pentecost; break;
-        case 56: if (catholicMode) f = MovableFeast::Trinity; break;
-        case 60: if (catholicMode) f = MovableFeast::CorpusChristi; break;
-        case 68: if (catholicMode) f = MovableFeast::SacredHeart; break;
-        default: break;
-    }
-    if (catholicMode && n == ld.refs.christTheKingSunday) f = MovableFeast::ChristTheKing;
-    return f;
+// LITURDEN's movable feasts in the order in which a later one wins (no two
+// fall on one day in a year), in the order of MovableFeast. Code page 1250.
+struct LiturdenFeast {
+    MovableFeast feast;
+    Reference from;
+    int offset;
+    const char* text;  // 10 characters
+    bool catholicOnly;
+};
+constexpr LiturdenFeast kLiturdenFeasts[] = {
+    {MovableFeast::BaptismOfTheLord, Reference::Baptism, 0, "K\xF8tu P\xE1n\xEC ", true},
+    {MovableFeast::HolyFamily, Reference::HolyFamily, 0, "Sv. Rodiny", true},
+    {MovableFeast::AshWednesday, Reference::Easter, -46, "Popele\xE8n\xED ", false},
+    {MovableFeast::PalmSunday, Reference::Easter, -7, "Kv\xECtn\xE1 ne.", false},
+    {MovableFeast::MaundyThursday, Reference::Easter, -3, "Zelen\xFD \xE8t.", false},
+    {MovableFeast::GoodFriday, Reference::Easter, -2, "Velk\xFD p\xE1t.", false},
+    {MovableFeast::HolySaturday, Reference::Easter, -1, "B\xEDl\xE1  sob.", false},
+    {MovableFeast::Easter, Reference::Easter, 0, "VELIKONOCE", false},
+    {MovableFeast::Ascension, Reference::Easter, 39, "Nanebevst.", false},
+    {MovableFeast::Pentecost, Reference::Easter, 49, "Letnice   ", false},
+    {MovableFeast::Trinity, Reference::Easter, 56, "Trojice   ", true},
+    {MovableFeast::CorpusChristi, Reference::Easter, 60, "T\xECla P\xE1n\xEC ", true},
+    {MovableFeast::SacredHeart, Reference::Easter, 68, "Srdce J.  ", true},
+    {MovableFeast::ChristTheKing, Reference::ChristTheKing, 0, "J. Kr\xE1le  ", true},
+};
+
+constexpr bool InFeastOrder() {
+    for (std::size_t i = 0; i < std::size(kLiturdenFeasts); ++i)
+        if (kLiturdenFeasts[i].feast != static_cast<MovableFeast>(i + 1)) return false;
+    return std::size(kLiturdenFeasts) == static_cast<std::size_t>(MovableFeast::ChristTheKing);
+}
+static_assert(InFeastOrder());
+
+const LiturdenFeast* FindLiturdenFeast(const LiturgicalDay& ld, bool catholicMode) {
+    const ReferenceDays days = DaysOf(ld.refs);
+    const LiturdenFeast* found = nullptr;
+    for (const LiturdenFeast& f : kLiturdenFeasts)
+        if ((catholicMode || !f.catholicOnly) && ld.dayNumber == DayOf(days, f.from, f.offset)) found = &f;
+    return found;
 }
 
-// LITURDOS's built-in feasts. The fixed dates never fall on B, 25 December or
-// H, nor the days counted from Easter on K, so testing those groups one after
-// the other keeps the order in which a later match wins.
-void LiturdosFeasts(const LiturgicalDay& ld, std::int64_t n, const char*& movable, const char*& fixed) {
+// LITURDOS's built-in feasts, on a date or counted from a reference day, in
+// the order in which a later one wins. Plain ASCII.
+struct LiturdosFeast {
+    int day, month;  // 0: counted
+    Reference from;
+    int offset;
+    const char* text;  // 10 characters
+    // Into fixedFeast on Sundays and from Monday of Holy Week to the Saturday
+    // after Easter, else into movableFeast like all the others.
+    bool fixedAroundEaster;
+};
+constexpr LiturdosFeast OnDate(int day, int month, const char* text, bool fixedAroundEaster = false) {
+    return {day, month, Reference::Easter, 0, text, fixedAroundEaster};
+}
+constexpr LiturdosFeast Counted(Reference from, int offset, const char* text) {
+    return {0, 0, from, offset, text, false};
+}
+constexpr LiturdosFeast kLiturdosFeasts[] = {
+    OnDate(6, 8, "Prom. Pane"),
+    OnDate(28, 9, "Vaclav    "),
+    OnDate(1, 11, "Vsech sv. "),
+    Counted(Reference::Baptism, 0, "Krtu P.   "),
+    Counted(Reference::ChristmasEve, 1, "Vanoce    "),
+    Counted(Reference::HolyFamily, 0, "Rodiny    "),
+    OnDate(1, 1, "P. Marie  "),
+    OnDate(15, 8, "Naneb.P.M."),
+    OnDate(6, 1, "Zjeveni P."),
+    OnDate(2, 2, "Obetov. P."),
+    OnDate(19, 3, "Josef     ", true),
+    OnDate(25, 3, "Zvestovani", true),
+    OnDate(8, 12, "Nep.p.P.M.", true),
+    OnDate(24, 6, "Jan Krtit."),
+    OnDate(29, 6, "Petr Pavel"),
+    Counted(Reference::Easter, -46, "Popelecni "),
+    Counted(Reference::Easter, -7, "Kvetna ne."),
+    Counted(Reference::Easter, -3, "Zeleny ct."),
+    Counted(Reference::Easter, -2, "Velky pat."),
+    Counted(Reference::Easter, -1, "Bila  sob."),
+    Counted(Reference::Easter, 0, "VELKONOCE "),
+    Counted(Reference::Easter, 39, "Nanebevsto"),
+    Counted(Reference::Easter, 49, "Letnice   "),
+    Counted(Reference::Easter, 56, "Trojice   "),
+    Counted(Reference::Easter, 60, "Tela  P.  "),
+    Counted(Reference::Easter, 68, "Srdce P.  "),
+    Counted(Reference::ChristTheKing, 0, "J. Krale  "),
+};
+
+void FindLiturdosFeasts(const LiturgicalDay& ld, const char*& movable, const char*& fixed) {
+    const ReferenceDays days = DaysOf(ld.refs);
+    const std::int64_t n = ld.dayNumber;
     const std::int64_t e = ld.refs.easterDay;
     const bool sundayOrEasterWeeks = ld.weekday == 7 || (e - 7 < n && n < e + 7);
-    if (n == ld.refs.baptismSunday) movable = "Krtu P.   ";
-    if (n == static_cast<std::int64_t>(ld.refs.christmasEve) + 1) movable = "Vanoce    ";
-    if (n == ld.refs.holyFamilyDay) movable = "Rodiny    ";
-    const char* dated = nullptr;
-    bool either = false;  // into fixedFeast on Sundays and around Easter
-    switch (ld.date.month * 100 + ld.date.day) {
-        case 806: dated = "Prom. Pane"; break;
-        case 928: dated = "Vaclav    "; break;
-        case 1101: dated = "Vsech sv. "; break;
-        case 101: dated = "P. Marie  "; break;
-        case 815: dated = "Naneb.P.M."; break;
-        case 106: dated = "Zjeveni P."; break;
-        case 202: dated = "Obetov. P."; break;
-        case 319: dated = "Josef     ", either = true; break;
-        case 325: dated = "Zvestovani", either = true; break;
-        case 1208: dated = "Nep.p.P.M.", either = true; break;
-        case 624: dated = "Jan Krtit."; break;
-        case 629: dated = "Petr Pavel"; break;
-        default: break;
+    for (const LiturdosFeast& f : kLiturdosFeasts) {
+        const bool match =
+            f.day != 0 ? ld.date.day == f.day && ld.date.month == f.month : n == DayOf(days, f.from, f.offset);
+        if (match) (f.fixedAroundEaster && sundayOrEasterWeeks ? fixed : movable) = f.text;
     }
-    if (dated) (either && sundayOrEasterWeeks ? fixed : movable) = dated;
-    switch (n - e) {
-        case -46: movable = "Popelecni "; break;
-        case -7: movable = "Kvetna ne."; break;
-        case -3: movable = "Zeleny ct."; break;
-        case -2: movable = "Velky pat."; break;
-        case -1: movable = "Bila  sob."; break;
-        case 0: movable = "VELKONOCE "; break;
-        case 39: movable = "Nanebevsto"; break;
-        case 49: movable = "Letnice   "; break;
-        case 56: movable = "Trojice   "; break;
-        case 60: movable = "Tela  P.  "; break;
-        case 68: movable = "Srdce P.  "; break;
-        default: break;
-    }
-    if (n == ld.refs.christTheKingSunday) movable = "J. Krale  ";
 }
 
 }  // namespace
@@ -309,10 +232,6 @@ const char* SeasonCode(Season s) {
         case Season::Ordinary: break;
     }
     return "MEZ";
-}
-
-DayNumber SundayOnOrBefore(DayNumber d) {
-    return To32(static_cast<std::int64_t>(d) - FloorMod(static_cast<std::int64_t>(d) - 4, 7));
 }
 
 YearReferences ComputeYearReferences(std::int16_t year) {
@@ -334,7 +253,8 @@ LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
 }
 
 MovableFeast LiturdenMovableFeast(const LiturgicalDay& day, bool catholicMode) {
-    return LiturdenFeast(day, day.dayNumber, catholicMode);
+    const LiturdenFeast* f = FindLiturdenFeast(day, catholicMode);
+    return f ? f->feast : MovableFeast::None;
 }
 
 namespace {
@@ -352,36 +272,31 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     rec.psalterWeek.clear();
     rec.movableFeast.clear();
     rec.fixedFeast.clear();
-    SetText(rec.seasonCode, SeasonCode(ld.season), 3);
+    OverwriteText(rec.seasonCode, SeasonCode(ld.season), 3);
     if (ctx.lookup) {
         const std::string_view comment = ctx.lookup->commentFor(n);
         if (!comment.empty()) rec.comment.assign(comment);
     }
-    SetText(rec.weekdayName, kWeekdayTexts[static_cast<std::size_t>(ld.weekday)], 8);
-    SetDateText(rec.dateText, ld.date);
-    if (ld.psalterWeek != 0) rec.psalterWeek.assign(1, static_cast<char>('0' + ld.psalterWeek));
+    AssignWeekdayText(rec.weekdayName, ld.weekday);
+    AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
+    if (ld.psalterWeek != 0) rec.psalterWeek.push_back(static_cast<char>('0' + ld.psalterWeek));
     if (ld.weekday == 7) {
-        if (ld.sundayNumber >= 0 && ld.sundayNumber <= 99) {
-            char label[5] = {"ABC"[ld.readingCycle - 1], ' ', ' ', ' ', '.'};
-            Put2(label + 2, ld.sundayNumber, ' ');
-            SetText(rec.sundayLabel, label, 5);
-        } else {
-            rec.sundayLabel.assign(1, "ABC"[ld.readingCycle - 1]);
-            rec.sundayLabel += ' ';
-            AppendNumber(rec.sundayLabel, ld.sundayNumber, 2);
-            rec.sundayLabel += '.';
-        }
+        char label[24];
+        label[0] = "ABC"[ld.readingCycle - 1];
+        label[1] = ' ';
+        char* end = PutRightAligned(label + 2, ld.sundayNumber, 2);
+        *end++ = '.';
+        OverwriteText(rec.sundayLabel, label, static_cast<std::size_t>(end - label));
     }
 
     if (ctx.program == Program::Liturden) {
-        const MovableFeast f = LiturdenFeast(ld, n, ctx.catholicMode);
-        if (f != MovableFeast::None) SetText(rec.movableFeast, kLiturden[static_cast<int>(f) - 1], 10);
+        if (const LiturdenFeast* f = FindLiturdenFeast(ld, ctx.catholicMode)) OverwriteText(rec.movableFeast, f->text, 10);
     } else {
         const char* movable = nullptr;
         const char* fixed = nullptr;
-        LiturdosFeasts(ld, n, movable, fixed);
-        if (movable) SetText(rec.movableFeast, movable, 10);
-        if (fixed) SetText(rec.fixedFeast, fixed, 10);
+        FindLiturdosFeasts(ld, movable, fixed);
+        if (movable) OverwriteText(rec.movableFeast, movable, 10);
+        if (fixed) OverwriteText(rec.fixedFeast, fixed, 10);
     }
 
     if (ctx.lookup) {

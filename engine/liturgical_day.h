@@ -47,11 +47,24 @@ struct YearReferences {
     DayNumber holyFamilyDay;        // H
 };
 
-DayNumber SundayOnOrBefore(DayNumber d);
 YearReferences ComputeYearReferences(std::int16_t year);
 
 enum class Season { Ordinary, Advent, Christmas, Lent, Easter };
 const char* SeasonCode(Season s);  // "MEZ", "ADV", "VAN", "POS", "VEL"
+
+// The season rule day n falls under. The seven from Lent on are tested in
+// this order, a later match replacing an earlier one; each gives the season
+// (Ordinary Time where none is named) and the week value W = (n - R) / 7 + s.
+enum class SeasonRule {
+    ChristTheKingWeek,            // K .. K+6 match no rule: W is 0
+    Lent,                         // E-46 <= n < E:   R = E-49
+    EasterSeason,                 // E <= n <= E+49:  R = E-7
+    Advent,                       // K+7 <= n <= X:   R = K
+    ChristmasInDecember,          // X < n:           R = K
+    ChristmasInJanuary,           // n <= B:          R = B, s = 3
+    OrdinaryTimeFromBaptism,      // B < n < E-46:    R = B, s = 1
+    OrdinaryTimeToChristTheKing,  // E+49 < n < K:    R = K, s = 34
+};
 
 // Everything of one day except its texts.
 struct LiturgicalDay {
@@ -60,7 +73,7 @@ struct LiturgicalDay {
     int weekday;            // 1..7
     YearReferences refs;
     Season season;
-    int seasonRule;         // 1..7, or 0 on K..K+6
+    SeasonRule seasonRule;
     std::int64_t weekSevenths;  // W x 7 after the season rules (W is a whole number on Sundays)
     int psalterWeek;        // 1..4, or 0 for none
     int readingCycle;       // 1..3 (A, B, C), the label's letter: changes the Monday after K

@@ -82,12 +82,12 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     // Every window shows the application's icon.
     QApplication::setWindowIcon(ui::ProgramIcon());
     ui::InstallDefaultEnvironment();
-    ReadToday();
+    const DayNumber today = TodayDayNumber(SystemClock{});
 
     InstanceChannel channel(InstanceChannelName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));
     if (!channel.claim()) return 0;
 
-    Form1 = ui::CreateForm<TForm1>();
+    Form1 = ui::CreateForm<TForm1>(today);
     channel.onNotified = [] {
         if (Form1) ui::Invoke([] { Form1->bringToFront(); });
     };

@@ -84,7 +84,7 @@ int RowFontHeightForWidth(int w) {
     return -18;
 }
 
-TForm1::TForm1() {
+TForm1::TForm1(DayNumber startDay) : today(startDay) {
     SetCaption(Cp1250("Kalendář"));
     SetMinimizeButton(true);
     SetFont(TFont{"System", -13, false, kBlack});
@@ -272,7 +272,7 @@ void TForm1::readFilesAndFill() {
     });
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
     firstActivation = false;
-    redraw(days.startAt(TodayDayNumber()));
+    redraw(days.startAt(today));
     if (tooMany) {
         for (const QString& text : problems) Env().dialogs->showMessage(text);
         Env().dialogs->showMessage(QStringLiteral("moc svatků v liturden.sva"));
@@ -321,7 +321,7 @@ void TForm1::oneDayUp() { redraw(days.oneDayUp()); }
 void TForm1::oneDayDown() { redraw(days.oneDayDown()); }
 void TForm1::pageUp() { redraw(days.pageUp()); }
 void TForm1::pageDown() { redraw(days.pageDown()); }
-void TForm1::goToToday() { redraw(days.startAt(TodayDayNumber())); }
+void TForm1::goToToday() { redraw(days.startAt(today)); }
 void TForm1::selectRow(int row) { redraw(days.select(row)); }
 
 void TForm1::goToDate() {
@@ -348,7 +348,7 @@ void TForm1::editSelectedComment() {
 
 void TForm1::pruneBeforeSelected() {
     WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Prune);
-    runCommentCommand([&] { pruneComments(comments, days.selectedDay(), TodayDayNumber(), dialogue); });
+    runCommentCommand([&] { pruneComments(comments, days.selectedDay(), today, dialogue); });
 }
 
 void TForm1::showLegend() {

@@ -21,7 +21,9 @@ namespace kal::win {
 
 class TForm1 final : public ui::TForm {
 public:
-    TForm1();
+    // today: the day the program started on, which "dnes" returns to and
+    // pruning counts back from.
+    explicit TForm1(DayNumber today);
     ~TForm1() override;
 
     // The commands: what the buttons, keys, clicks and the menu run.
@@ -54,6 +56,7 @@ public:
     // A notch of the mouse wheel over the day list moves a day.
     void wheelTurned(bool up, QPoint at);
 
+    const DayNumber today;
     DayList days;
     bool firstActivation = true;
     bool repeatActive = false;

@@ -41,7 +41,7 @@ inline std::string FullFeastFile(FeastFileKind kind) {
     for (int k = 0; k < count; ++k) {
         const int month = 1 + (k * 5) % 12;
         const int day = 1 + (k * 11) % kLength[month];
-        char fields[8];
+        char fields[24];  // room for any int, so that no build warns of truncation
         std::snprintf(fields, sizeof fields, "%3d%3d", day, month);
         file += fields;
         file += text;

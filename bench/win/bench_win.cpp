@@ -76,8 +76,7 @@ int main(int argc, char** argv) {
     kal::ui::InstallDefaultEnvironment();
     QTemporaryDir dir;
     kal::ui::Env().programDir = dir.path().toStdString();
-    kal::ReadToday();
-    form = kal::ui::CreateForm<kal::win::TForm1>();
+    form = kal::ui::CreateForm<kal::win::TForm1>(kal::TodayDayNumber(kal::SystemClock{}));
     kal::win::Form1 = form;
     form->show();
     // Until the window is on the screen a repaint paints nothing.

@@ -25,14 +25,12 @@ inline std::string ReadFile(const std::filesystem::path& p) {
 }
 
 struct Harness {
-    explicit Harness(int d = 5, int m = 3, int y = 1997) {
-        todayDay = static_cast<std::int16_t>(d);
-        todayMonth = static_cast<std::int16_t>(m);
-        todayYear = static_cast<std::int16_t>(y);
-        today = TodayDayNumber();
+    explicit Harness(int d = 5, int m = 3, int y = 1997)
+        : today(DayNumberOfDate(static_cast<std::int16_t>(d), static_cast<std::int16_t>(m),
+                                static_cast<std::int16_t>(y))) {
         store.setFile(dir.path() / "zapisy.dat");
         store.loadComments(true);
-        app = std::make_unique<Liturdos>(screen, console, store, feasts);
+        app = std::make_unique<Liturdos>(screen, console, store, feasts, today);
         app->start();
     }
     int run() { return app->run(false); }
@@ -43,8 +41,8 @@ struct Harness {
     ScriptConsole console;
     CommentStore store;
     FeastList feasts{FeastFileKind::Liturdos};
+    DayNumber today;
     std::unique_ptr<Liturdos> app;
-    DayNumber today = 0;
 };
 
 }  // namespace kal::dos::test

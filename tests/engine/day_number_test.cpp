@@ -171,20 +171,31 @@ TEST(DayNumberTest, FloorHelpersGiveARemainderInRange) {
     EXPECT_EQ(FloorMod(7, -2), -1);
 }
 
-TEST(DayNumberTest, ReadTodayTakesTheLocalDate) {
+TEST(DayNumberTest, SystemClockGivesTheLocalDate) {
     auto localDay = [] {
         const std::time_t now = std::time(nullptr);
         std::tm tm{};
         localtime_r(&now, &tm);
         return D(tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900);
     };
+    const SystemClock clock;
     const DayNumber before = localDay();
-    ReadToday();
+    const CivilDate date = clock.today();
     const DayNumber after = localDay();
-    const DayNumber today = TodayDayNumber();
+    const DayNumber today = DayNumberOfDate(date.day, date.month, date.year);
     EXPECT_TRUE(today == before || today == after) << today;
-    EXPECT_EQ(today, DayNumberOfDate(todayDay, todayMonth, todayYear));
-    EXPECT_EQ(DateOfDayNumber(today), (CivilDate{todayDay, todayMonth, todayYear}));
+    EXPECT_EQ(DateOfDayNumber(today), date);
+}
+
+TEST(DayNumberTest, TodayIsTheDayOfTheClocksDate) {
+    struct FixedClock final : Clock {
+        CivilDate date;
+        CivilDate today() const override { return date; }
+    } clock;
+    clock.date = {29, 2, 2000};
+    EXPECT_EQ(TodayDayNumber(clock), 51603);
+    clock.date = {1, 1, 1700};
+    EXPECT_EQ(TodayDayNumber(clock), -58028);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 #include "engine/day_number.h"
@@ -76,7 +77,7 @@ struct LitCase {
     const char* psalter;
     const char* label;
     const char* feast;
-    int rule;
+    SeasonRule rule;
     int cycle;
 };
 
@@ -84,36 +85,36 @@ struct LitCase {
 // Christ the King is the 34th week of the psalter (week 2).
 TEST(LiturgicalDayTest, Year1997) {
     const LitCase cases[] = {
-        {1, 1, "VAN", 10, "1", "", "", 5, 2},
-        {5, 1, "VAN", 14, "2", "B  2.", "", 5, 2},
-        {12, 1, "VAN", 21, "3", "B  3.", kBaptism, 5, 2},
-        {13, 1, "MEZ", 8, "1", "", "", 6, 2},
-        {19, 1, "MEZ", 14, "2", "B  2.", "", 6, 2},
-        {12, 2, "POS", 3, "4", "", kAshWednesday, 1, 2},
-        {23, 3, "POS", 42, "2", "B  6.", kPalmSunday, 1, 2},
-        {26, 3, "POS", 45, "2", "", "", 1, 2},
-        {27, 3, "POS", 46, "2", "", kMaundyThursday, 1, 2},
-        {28, 3, "POS", 47, "", "", kGoodFriday, 1, 2},
-        {29, 3, "POS", 48, "", "", kHolySaturday, 1, 2},
-        {30, 3, "VEL", 7, "", "B  1.", kEaster, 2, 2},
-        {5, 4, "VEL", 13, "", "", "", 2, 2},
-        {6, 4, "VEL", 14, "2", "B  2.", "", 2, 2},
-        {8, 5, "VEL", 46, "2", "", kAscension, 2, 2},
-        {18, 5, "VEL", 56, "4", "B  8.", kPentecost, 2, 2},
-        {19, 5, "MEZ", 50, "3", "", "", 7, 2},
-        {25, 5, "MEZ", 56, "4", "B  8.", kTrinity, 7, 2},
-        {29, 5, "MEZ", 60, "4", "", kCorpusChristi, 7, 2},
-        {6, 6, "MEZ", 68, "1", "", kSacredHeart, 7, 2},
-        {16, 11, "MEZ", 231, "1", "B 33.", "", 7, 2},
-        {22, 11, "MEZ", 237, "1", "", "", 7, 2},
-        {23, 11, "MEZ", 0, "2", "B 34.", kChristTheKing, 0, 2},
-        {24, 11, "MEZ", 0, "2", "", "", 0, 3},
-        {29, 11, "MEZ", 0, "2", "", "", 0, 3},
-        {30, 11, "ADV", 7, "1", "C  1.", "", 3, 3},
-        {24, 12, "ADV", 31, "4", "", "", 3, 3},
-        {25, 12, "VAN", 32, "1", "", "", 4, 3},
-        {28, 12, "VAN", 35, "1", "C  1.", kHolyFamily, 4, 3},
-        {31, 12, "VAN", 38, "1", "", "", 4, 3},
+        {1, 1, "VAN", 10, "1", "", "", SeasonRule::ChristmasInJanuary, 2},
+        {5, 1, "VAN", 14, "2", "B  2.", "", SeasonRule::ChristmasInJanuary, 2},
+        {12, 1, "VAN", 21, "3", "B  3.", kBaptism, SeasonRule::ChristmasInJanuary, 2},
+        {13, 1, "MEZ", 8, "1", "", "", SeasonRule::OrdinaryTimeFromBaptism, 2},
+        {19, 1, "MEZ", 14, "2", "B  2.", "", SeasonRule::OrdinaryTimeFromBaptism, 2},
+        {12, 2, "POS", 3, "4", "", kAshWednesday, SeasonRule::Lent, 2},
+        {23, 3, "POS", 42, "2", "B  6.", kPalmSunday, SeasonRule::Lent, 2},
+        {26, 3, "POS", 45, "2", "", "", SeasonRule::Lent, 2},
+        {27, 3, "POS", 46, "2", "", kMaundyThursday, SeasonRule::Lent, 2},
+        {28, 3, "POS", 47, "", "", kGoodFriday, SeasonRule::Lent, 2},
+        {29, 3, "POS", 48, "", "", kHolySaturday, SeasonRule::Lent, 2},
+        {30, 3, "VEL", 7, "", "B  1.", kEaster, SeasonRule::EasterSeason, 2},
+        {5, 4, "VEL", 13, "", "", "", SeasonRule::EasterSeason, 2},
+        {6, 4, "VEL", 14, "2", "B  2.", "", SeasonRule::EasterSeason, 2},
+        {8, 5, "VEL", 46, "2", "", kAscension, SeasonRule::EasterSeason, 2},
+        {18, 5, "VEL", 56, "4", "B  8.", kPentecost, SeasonRule::EasterSeason, 2},
+        {19, 5, "MEZ", 50, "3", "", "", SeasonRule::OrdinaryTimeToChristTheKing, 2},
+        {25, 5, "MEZ", 56, "4", "B  8.", kTrinity, SeasonRule::OrdinaryTimeToChristTheKing, 2},
+        {29, 5, "MEZ", 60, "4", "", kCorpusChristi, SeasonRule::OrdinaryTimeToChristTheKing, 2},
+        {6, 6, "MEZ", 68, "1", "", kSacredHeart, SeasonRule::OrdinaryTimeToChristTheKing, 2},
+        {16, 11, "MEZ", 231, "1", "B 33.", "", SeasonRule::OrdinaryTimeToChristTheKing, 2},
+        {22, 11, "MEZ", 237, "1", "", "", SeasonRule::OrdinaryTimeToChristTheKing, 2},
+        {23, 11, "MEZ", 0, "2", "B 34.", kChristTheKing, SeasonRule::ChristTheKingWeek, 2},
+        {24, 11, "MEZ", 0, "2", "", "", SeasonRule::ChristTheKingWeek, 3},
+        {29, 11, "MEZ", 0, "2", "", "", SeasonRule::ChristTheKingWeek, 3},
+        {30, 11, "ADV", 7, "1", "C  1.", "", SeasonRule::Advent, 3},
+        {24, 12, "ADV", 31, "4", "", "", SeasonRule::Advent, 3},
+        {25, 12, "VAN", 32, "1", "", "", SeasonRule::ChristmasInDecember, 3},
+        {28, 12, "VAN", 35, "1", "C  1.", kHolyFamily, SeasonRule::ChristmasInDecember, 3},
+        {31, 12, "VAN", 38, "1", "", "", SeasonRule::ChristmasInDecember, 3},
     };
     for (const LitCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.day << '.' << c.month << ".1997");
@@ -324,6 +325,44 @@ TEST(LiturgicalDayTest, LiturdosSharesTheSeasonsWeeksAndLabels) {
     EXPECT_EQ(rec.sundayLabel, "B 34.");
     EXPECT_EQ(rec.weekdayName, "nedele  ");
     EXPECT_EQ(rec.dateText, "23.11.1997");
+}
+
+// A program keeps one record for every day it computes: each text must come
+// out as in a fresh record, whether the previous day's was shorter, longer or
+// of the same length.
+TEST(LiturgicalDayTest, OneRecordReusedForDaysOfEveryTextLength) {
+    const DayNumber days[] = {
+        D(1, 1, 0),        // " 1. 1.   1 pr.n.l.", a Saturday
+        D(5, 1, 1997),     // a Sunday, label "B  2."
+        D(12, 1, 1997),    // Baptism
+        SundayOnOrBefore(D(15, 3, -43)),  // a Sunday before Christ
+        D(31, 12, 9999),   // the last exact day
+        D(1, 1, 12345),    // a five-digit year
+        D(28, 3, 1997),    // Good Friday: no psalter week
+        2147483647,        // wrapped fields
+        D(19, 3, 2008),    // LITURDOS: Josef into fixedFeast
+        D(3, 7, 2023),     // nothing at all
+        -2147483647 - 1,
+    };
+    auto fields = [](const DayRecord& r) {
+        return r.weekdayName + '|' + r.dateText + '|' + r.psalterWeek + '|' + r.sundayLabel + '|' + r.seasonCode +
+               '|' + r.movableFeast + '|' + r.fixedFeast + '|' + r.comment;
+    };
+    DayContext dos;
+    dos.program = Program::Liturdos;
+    for (const DayContext& ctx : {DayContext{}, dos}) {
+        DayRecord reused;
+        for (int pass = 0; pass < 2; ++pass) {  // forwards, then backwards
+            for (std::size_t i = 0; i < std::size(days); ++i) {
+                const DayNumber n = days[pass == 0 ? i : std::size(days) - 1 - i];
+                SCOPED_TRACE(testing::Message() << "day " << n << (ctx.program == Program::Liturdos ? " dos" : ""));
+                ComputeDayRecord(n, reused, ctx);
+                EXPECT_EQ(fields(reused), fields(Record(n, ctx)));
+            }
+        }
+    }
+    EXPECT_EQ(Record(D(1, 1, 0)).dateText, " 1. 1.   1 pr.n.l.");
+    EXPECT_EQ(Record(SundayOnOrBefore(D(15, 3, -43))).sundayLabel.size(), 5u);
 }
 
 TEST(LiturgicalDayTest, UserFeastAndComment) {

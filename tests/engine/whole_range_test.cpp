@@ -105,7 +105,8 @@ TEST(WholeRangeTest, SampledDayNumbersKeepTheInvariants) {
 
         const LiturgicalDay ld = ComputeLiturgicalDay(n);
         if (ld.weekday != wd || ld.readingCycle < 1 || ld.readingCycle > 3 || ld.psalterWeek < 0 ||
-            ld.psalterWeek > 4 || ld.seasonRule < 0 || ld.seasonRule > 7 || ld.date != CivilDate{d, m, y})
+            ld.psalterWeek > 4 || ld.seasonRule < SeasonRule::ChristTheKingWeek ||
+            ld.seasonRule > SeasonRule::OrdinaryTimeToChristTheKing || ld.date != CivilDate{d, m, y})
             fail("LiturgicalDay");
 
         for (const DayContext& ctx : contexts) {

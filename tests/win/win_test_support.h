@@ -99,10 +99,11 @@ public:
     win::TForm1* form = nullptr;
     std::function<int(ui::TForm&)> dateAnswer;  // the date dialog's user
 
-    Harness(int day = 5, int month = 3, int year = 1997) {
-        todayDay = static_cast<std::int16_t>(day);
-        todayMonth = static_cast<std::int16_t>(month);
-        todayYear = static_cast<std::int16_t>(year);
+    DayNumber today;
+
+    Harness(int day = 5, int month = 3, int year = 1997)
+        : today(DayNumberOfDate(static_cast<std::int16_t>(day), static_cast<std::int16_t>(month),
+                                static_cast<std::int16_t>(year))) {
         ui::Environment& env = ui::Env();
         env.dialogs = &dialogs;
         env.keys = &keys;
@@ -122,7 +123,7 @@ public:
     // Creates the main form as the program does (the date dialog comes when first asked for);
     // start() shows it and waits for its first activation.
     win::TForm1* create() {
-        form = ui::CreateForm<win::TForm1>();
+        form = ui::CreateForm<win::TForm1>(today);
         win::Form1 = form;
         return form;
     }

@@ -50,14 +50,13 @@ bool ParseDate(const std::string& s, DayNumber& out) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
     for (std::size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u})
         if (s[i] < '0' || s[i] > '9') return false;
-    const int y = std::stoi(s.substr(0, 4));
-    const int m = std::stoi(s.substr(5, 2));
-    const int d = std::stoi(s.substr(8, 2));
-    if (m < 1 || m > 12 || d < 1) return false;
-    static constexpr int kLength[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kLength[m] + (m == 2 && leap ? 1 : 0)) return false;
-    out = DayNumberOfDate(static_cast<std::int16_t>(d), static_cast<std::int16_t>(m), static_cast<std::int16_t>(y));
+    const CivilDate date{static_cast<std::int16_t>(std::stoi(s.substr(8, 2))),
+                         static_cast<std::int16_t>(std::stoi(s.substr(5, 2))),
+                         static_cast<std::int16_t>(std::stoi(s.substr(0, 4)))};
+    // A day or month outside the calendar comes back as another date.
+    const DayNumber n = DayNumberOfDate(date.day, date.month, date.year);
+    if (DateOfDayNumber(n) != date) return false;
+    out = n;
     return true;
 }
 
@@ -400,7 +399,7 @@ void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly)
     output.append("END:VCALENDAR\r\n");
 }
 
-int RunUnguarded(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
     std::string error;
     std::optional<Options> parsed = ParseArguments(args, error);
     if (!parsed) {
@@ -417,10 +416,7 @@ int RunUnguarded(const std::vector<std::string>& args, std::FILE* out, std::FILE
         return std::fflush(out) == 0 ? 0 : 2;
     }
     const bool ics = o.command == Command::Ics;
-    if (!o.fromGiven) {
-        ReadToday();
-        o.from = TodayDayNumber();
-    }
+    if (!o.fromGiven) o.from = TodayDayNumber(clock);
     if (o.days < 0) o.days = ics ? 365 : o.style == Style::Win ? 15 : 20;
     const std::int64_t lastExact = DayNumberOfDate(31, 12, 9999);
     if (ics) {
@@ -556,11 +552,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     return o;
 }
 
-int Run(const std::vector<std::string>& args, std::FILE* out, std::FILE* err) {
+int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
     // The last line of defence: no failure may end the program without a
     // message (std::terminate would abort it). No allocation on these paths.
     try {
-        return RunUnguarded(args, out, err);
+        return RunUnguarded(args, clock, out, err);
     } catch (const std::bad_alloc&) {
         std::fputs("liturgy: nedostatek paměti\n", err);
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "win/ui/application.h"
 #include "win/ui/controls.h"
@@ -64,9 +65,9 @@ private:
 };
 
 // Creates a form; the first one becomes the main form.
-template <class T>
-T* CreateForm() {
-    T* form = new T();
+template <class T, class... Args>
+T* CreateForm(Args&&... args) {
+    T* form = new T(std::forward<Args>(args)...);
     if (Application() && !Application()->mainForm()) Application()->setMainForm(form);
     return form;
 }
