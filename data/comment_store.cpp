@@ -75,6 +75,29 @@ std::string SerializeComments(const std::vector<CommentEntry>& entries) {
     return out;
 }
 
+// Called from a catch: any failure while reading, out of memory included,
+// leaves the store refusing changes, and reaches the caller as a DataFileError.
+void CommentStore::failLoad() {
+    try {
+        throw;
+    } catch (const DataFileError& e) {
+        markLoadFailed(e.what());
+        throw;
+    } catch (const std::bad_alloc&) {
+        const DataFileError e(file_, 0, "nelze načíst (nedostatek paměti)");
+        markLoadFailed(e.what());
+        throw e;
+    } catch (const std::exception& ex) {
+        const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
+        markLoadFailed(e.what());
+        throw e;
+    } catch (...) {
+        const DataFileError e(file_, 0, "nelze načíst");
+        markLoadFailed(e.what());
+        throw e;
+    }
+}
+
 void CommentStore::markLoadFailed(const std::string& why) {
     entries_.clear();
     days_.clear();
@@ -141,17 +164,8 @@ void CommentStore::loadComments(bool createIfMissing) {
             return;
         }
         throw DataFileError(file_, 0, "soubor se při načítání stále mění");
-    } catch (const DataFileError& e) {
-        markLoadFailed(e.what());
-        throw;
-    } catch (const std::bad_alloc&) {
-        const DataFileError e(file_, 0, "nelze načíst (nedostatek paměti)");
-        markLoadFailed(e.what());
-        throw e;
-    } catch (const std::exception& ex) {
-        const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
-        markLoadFailed(e.what());
-        throw e;
+    } catch (...) {
+        failLoad();
     }
 }
 
@@ -167,13 +181,8 @@ void CommentStore::refresh() {
         entries_ = ParseComments(bytes, file_);
         syncDays();
         stamp_ = stamp;
-    } catch (const DataFileError& e) {
-        markLoadFailed(e.what());
-        throw;
-    } catch (const std::exception& ex) {
-        const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
-        markLoadFailed(e.what());
-        throw e;
+    } catch (...) {
+        failLoad();
     }
 }
 
@@ -198,13 +207,8 @@ bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
             entries_ = std::move(fresh);
             syncDays();
             stamp_ = lock.stamp();
-        } catch (const DataFileError& e) {
-            markLoadFailed(e.what());
-            throw;
-        } catch (const std::exception& ex) {
-            const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
-            markLoadFailed(e.what());
-            throw e;
+        } catch (...) {
+            failLoad();
         }
     }
     std::vector<CommentEntry> before = entries_;

@@ -106,6 +106,7 @@ public:
 private:
     void requireChangesAllowed() const;
     void markLoadFailed(const std::string& why);
+    [[noreturn]] void failLoad();
     std::string serializeForFile() const;
     bool createFile();
     void syncDays();
