@@ -163,7 +163,8 @@ TEST(LiturgyIcs, StampIsTheRunsTimeAndDefaultsToAYearFromToday) {
     TempDir dir;
     RunOptions opts;
     opts.cwd = dir.path();
-    opts.wrapper = {KAL_FAKETIME_PROGRAM, "2024-01-07 23:30:00"};
+    // Frozen (-f): both runs, however slow, stand at the same second.
+    opts.wrapper = {KAL_FAKETIME_PROGRAM, "-f", "2024-01-07 23:30:00"};
     opts.environment = {"TZ=Europe/Prague"};  // 22:30 UTC, still the 7th there
     const RunResult first = RunLiturgy({"ics"}, opts);
     ASSERT_EQ(first.exitCode, 0) << first.err;
