@@ -109,24 +109,9 @@ void CommentStore::markLoadFailed(const std::string& why) {
 // "  0" in a new file, made only where no file is: two programs starting at
 // once must not empty each other's file. False when another program made it.
 bool CommentStore::createFile() {
-    const std::filesystem::path target = ResolveWriteTarget(file_);
-    const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        if (errno == EEXIST) return false;
-        state_ = State::CreateFailed;
-        refusalReason_ = "Komentáře nelze ukládat: soubor „" + file_.string() + "“ nelze vytvořit (" +
-                         SystemReasonCzech(errno) + ").";
-        return true;
-    }
-    static constexpr char kEmpty[] = "  0\r\n";
-    const bool ok = ::write(fd, kEmpty, sizeof kEmpty - 1) == static_cast<ssize_t>(sizeof kEmpty - 1) &&
-                    ::fsync(fd) == 0;
-    const int err = errno;
-    struct stat st {};
-    const bool stamped = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!ok) {
-        ::unlink(target.c_str());
+    const int err = CreateFileExclusively(ResolveWriteTarget(file_), "  0\r\n");
+    if (err == EEXIST) return false;
+    if (err != 0) {
         state_ = State::CreateFailed;
         refusalReason_ = "Komentáře nelze ukládat: soubor „" + file_.string() + "“ nelze vytvořit (" +
                          SystemReasonCzech(err) + ").";
@@ -135,7 +120,7 @@ bool CommentStore::createFile() {
     // Stamped from the path so that it matches what a later stat sees.
     std::string bytes;
     FileStamp made;
-    if (stamped && ReadWholeFile(file_, bytes, &made)) stamp_ = made;
+    if (ReadWholeFile(file_, bytes, &made)) stamp_ = made;
     state_ = State::Loaded;
     return true;
 }

@@ -94,6 +94,47 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
     return dir.empty() ? std::filesystem::path(".") : dir;
 }
 
+// Writes `content` into a new file "<prefix>XXXXXX" in `dir` with `mode` and
+// syncs it; gives its open descriptor. On failure nothing is left behind,
+// errno says why and `what` which step failed.
+int WriteTemporary(const std::filesystem::path& dir, const std::string& prefix, std::string_view content,
+                   mode_t mode, std::string& name, const char*& what) {
+    const std::string pattern = (dir / (prefix + "XXXXXX")).string();
+    std::vector<char> tmpl(pattern.begin(), pattern.end());
+    tmpl.push_back('\0');
+    what = "nelze uložit";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    name = tmpl.data();
+    auto abandon = [&](const char* step) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        what = step;
+        errno = err;
+        return -1;
+    };
+    if (::fchmod(fd, mode) != 0) return abandon("nelze uložit");
+    for (std::size_t done = 0; done < content.size();) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon("chyba při zápisu");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0) return abandon("chyba při zápisu");
+    return fd;
+}
+
+mode_t ModeForNewFile() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool NoHardLinks(int err) { return err == EPERM || err == ENOTSUP || err == EOPNOTSUPP || err == ENOSYS; }
+
 }  // namespace
 
 DataFileError::DataFileError(std::filesystem::path file, int line, const std::string& message)
@@ -233,36 +274,14 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
             throw DataFileError(file, 0, "soubor je chráněn proti zápisu, změna nebyla uložena; původní soubor zůstal beze změny");
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = ModeForNewFile();
     }
 
     const std::string prefix = "." + target.filename().string() + ".";
-    const std::string pattern = (dir / (prefix + "XXXXXX")).string();
-    std::vector<char> tmpl(pattern.begin(), pattern.end());
-    tmpl.push_back('\0');
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) fail("nelze uložit", errno);
-    const std::string tmpName(tmpl.data());
-    auto abandon = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmpName.c_str());
-        fail(what, err);
-    };
-    if (::fchmod(fd, mode) != 0) abandon("nelze uložit");
-
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            abandon("chyba při zápisu");
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) abandon("chyba při zápisu");
+    std::string tmpName;
+    const char* what = nullptr;
+    const int fd = WriteTemporary(dir, prefix, content, mode, tmpName, what);
+    if (fd < 0) fail(what, errno);
     // Stamped before the rename: once it is done, another program may rename
     // its own file there before we could look.
     struct stat st {};
@@ -281,6 +300,47 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         fail("nelze přepsat", err);
     }
     SyncDirectory(dir);
+}
+
+int CreateFileExclusively(const std::filesystem::path& file, std::string_view content) {
+    const std::filesystem::path dir = DirectoryOf(file);
+    std::string tmpName;
+    const char* what = nullptr;
+    const int fd = WriteTemporary(dir, "." + file.filename().string() + ".", content, ModeForNewFile(), tmpName, what);
+    if (fd < 0) return errno;
+    const bool closed = ::close(fd) == 0;
+    int err = closed ? 0 : errno;
+    // A hard link takes the name only where nothing has it yet.
+    if (closed && ::link(tmpName.c_str(), file.c_str()) != 0) err = errno;
+    ::unlink(tmpName.c_str());
+    if (NoHardLinks(err)) {
+        // A file system without hard links: an exclusive open, written in place.
+        const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ModeForNewFile());
+        if (out < 0) return errno;
+        err = 0;
+        for (std::size_t done = 0; done < content.size() && err == 0;) {
+            const ssize_t n = ::write(out, content.data() + done, content.size() - done);
+            if (n < 0 && errno != EINTR) err = errno;
+            if (n > 0) done += static_cast<std::size_t>(n);
+        }
+        if (err == 0 && ::fsync(out) != 0) err = errno;
+        ::close(out);
+        if (err != 0) ::unlink(file.c_str());
+    }
+    if (err == 0) SyncDirectory(dir);
+    return err;
+}
+
+bool LockBy(int fd, std::chrono::steady_clock::time_point deadline) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            errno = EWOULDBLOCK;
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 FileLock::FileLock(const std::filesystem::path& file, std::chrono::milliseconds wait) {
@@ -307,19 +367,12 @@ FileLock::FileLock(const std::filesystem::path& file, std::chrono::milliseconds 
             fd_ = -1;
             throw DataFileError(file, 0, why + "; nic nebylo uloženo");
         }
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK && errno != EINTR) {
-                const int err = errno;
-                ::close(fd_);
-                fd_ = -1;
-                throw DataFileError(file, 0, "nelze zamknout (" + SystemReasonCzech(err) + ")");
-            }
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::close(fd_);
-                fd_ = -1;
-                throw FileBusyError(file);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!LockBy(fd_, deadline)) {
+            const int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            if (err == EWOULDBLOCK) throw FileBusyError(file);
+            throw DataFileError(file, 0, "nelze zamknout (" + SystemReasonCzech(err) + ")");
         }
         // The holder before us may have renamed a new file over the one we
         // locked: then lock that one.

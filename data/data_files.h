@@ -74,6 +74,16 @@ std::filesystem::path ResolveWriteTarget(const std::filesystem::path& file);
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                          FileStamp* written = nullptr);
 
+// Makes `file` with `content` only where nothing has the name yet, whole or
+// not at all (a temporary file beside it, then a hard link; an exclusive open
+// where the file system has no links). Gives 0, EEXIST when the name is
+// taken, or the errno that stopped it.
+int CreateFileExclusively(const std::filesystem::path& file, std::string_view content);
+
+// An exclusive flock on `fd`, waited for until `deadline`. False with errno
+// EWOULDBLOCK when it stayed taken, or the error of flock.
+bool LockBy(int fd, std::chrono::steady_clock::time_point deadline);
+
 // An exclusive advisory lock on a file, held for one read-modify-write. The
 // lock belongs to the open file, so a killed holder never leaves it behind.
 // A missing file is created empty to have something to lock (created()).

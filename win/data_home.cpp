@@ -58,37 +58,6 @@ bool MakeFolders(const std::filesystem::path& dir) {
     return made;
 }
 
-// Writes a new file that takes the name only if nothing has it: a temporary
-// file, then a hard link, which fails where the name is taken.
-void CreateNewFile(const std::filesystem::path& file, const std::string& content) {
-    const std::string pattern = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
-    std::vector<char> tmpl(pattern.begin(), pattern.end());
-    tmpl.push_back('\0');
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(errno) + ")");
-    auto fail = [&](const char* what) {
-        const int err = errno;
-        ::close(fd);
-        ::unlink(tmpl.data());
-        throw DataFileError(file, 0, std::string(what) + " (" + SystemReasonCzech(err) + ")");
-    };
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (::fchmod(fd, 0666 & ~mask) != 0) fail("nelze uložit");
-    for (std::size_t done = 0; done < content.size();) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("chyba při zápisu");
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0) fail("chyba při zápisu");
-    if (::link(tmpl.data(), file.c_str()) != 0 && errno != EEXIST) fail("nelze uložit");
-    ::close(fd);
-    ::unlink(tmpl.data());
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> PerUserDataDirectory() {
@@ -137,7 +106,9 @@ void CopySampleFeasts(const std::filesystem::path& samples, const std::filesyste
     for (const char* name : kFeastFiles) {
         std::string content;
         if (!ReadWholeFile(samples / name, content)) continue;
-        CreateNewFile(dir / name, content);
+        const int err = CreateFileExclusively(dir / name, content);
+        if (err != 0 && err != EEXIST)
+            throw DataFileError(dir / name, 0, "nelze uložit (" + SystemReasonCzech(err) + ")");
     }
 }
 

@@ -16,7 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include "data/data_files.h"
 
 namespace kal::win {
 
@@ -48,15 +49,9 @@ public:
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) return;
         // A holder needs milliseconds; one that is stopped must not hang every later start.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-                std::fprintf(stderr, "liturden: %s stays locked; checking for a running instance without it\n",
-                             path.c_str());
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (!LockBy(fd_, std::chrono::steady_clock::now() + std::chrono::seconds(5)))
+            std::fprintf(stderr, "liturden: %s stays locked; checking for a running instance without it\n",
+                         path.c_str());
     }
     ~ClaimLock() {
         if (fd_ >= 0) ::close(fd_);
