@@ -1,9 +1,5 @@
 #include "data/comment_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <new>
 #include <stdexcept>
@@ -156,12 +152,10 @@ void CommentStore::loadComments(bool createIfMissing) {
 
 void CommentStore::refresh() {
     if (state_ != State::Loaded) return;
-    struct stat st {};
-    // A file that vanished meanwhile: what we hold is the best copy left.
-    if (::stat(file_.c_str(), &st) != 0) return;
     try {
         std::string bytes;
         FileStamp stamp;
+        // A file that vanished meanwhile: what we hold is the best copy left.
         if (!ReadWholeFile(file_, bytes, &stamp) || stamp == stamp_) return;
         entries_ = ParseComments(bytes, file_);
         syncDays();
