@@ -52,6 +52,7 @@ TEST(LiturgyErrors, PrintOnlyAMessageAndExitWithTwo) {
         {"past the last exact day", Nothing, {"rows", "--from", "9999-12-31", "--days", "2"}, "9999"},
         {"unknown style", Nothing, {"rows", "--style", "mac"}, "mac"},
         {"unknown format", Nothing, {"rows", "--format", "xml"}, "xml"},
+        {"non-catholic dos rows", Nothing, {"rows", "--style", "dos", "--non-catholic"}, "--non-catholic"},
         {"count 401",
          [](const std::filesystem::path& d) { WriteBytes(d / "zapisy.dat", "      401\r\n    50460\r\nx\r\n"); },
          {"rows", "--from", "1997-01-01"}, "401"},
