@@ -38,6 +38,15 @@ struct Golden {
     std::string expected;
 };
 
+// 11 to 13 January 1997 as CSV without catholicMode.
+const std::string kNonCatholicCsv =
+    "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
+    "fixedFeast,comment,weekdayCycle\r\n"
+    "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,\r\n"
+    "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",\r\n"
+    "1997-01-13,50461,1,pondeli ,13. 1.1997,,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
+    "a◙b012345678901234567890123456789012345678,\r\n";
+
 const std::vector<Golden>& Goldens() {
     static const std::vector<Golden> goldens = {
         {"win, January 1997", {"--from", "1997-01-04", "--days", "10"}, '1',
@@ -128,19 +137,9 @@ const std::vector<Golden>& Goldens() {
         // Without catholicMode, from either source, CSV leaves out what the
         // rows and JSON leave out: psalter week, the label's letter, the cycle.
         {"csv, win, switch line KATOL=0", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '0',
-         "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,\r\n"
-         "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",\r\n"
-         "1997-01-13,50461,1,pondeli ,13. 1.1997,,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-         "a◙b012345678901234567890123456789012345678,\r\n"},
+         kNonCatholicCsv},
         {"csv, win, --non-catholic", {"--format", "csv", "--non-catholic", "--from", "1997-01-11", "--days", "3"}, '1',
-         "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,\r\n"
-         "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",\r\n"
-         "1997-01-13,50461,1,pondeli ,13. 1.1997,,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-         "a◙b012345678901234567890123456789012345678,\r\n"},
+         kNonCatholicCsv},
         {"csv, dos", {"--style", "dos", "--format", "csv", "--from", "1997-01-05", "--days", "2"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
          "fixedFeast,comment,weekdayCycle\r\n"
