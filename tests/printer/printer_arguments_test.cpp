@@ -54,7 +54,8 @@ TEST(ParseArguments, Table) {
          with([](Options& o) { o.style = Style::Dos; o.format = Format::Csv; o.dir = "/x y"; })},
         {{"rows", "--style=dos", "--style=win", "--format=text"}, true, Defaults()},
         // The last style counts, also for --non-catholic.
-        {{"rows", "--style=dos", "--non-catholic", "--style=win"}, true, with([](Options& o) { o.nonCatholic = true; })},
+        {{"rows", "--style=dos", "--non-catholic", "--style=win"}, true,
+         with([](Options& o) { o.nonCatholic = true; })},
         {{"rows", "--dir="}, true, with([](Options& o) { o.dir = ""; })},
         {{"--help"}, true, with([](Options& o) { o.help = true; })},
         {{"rows", "-h"}, true, with([](Options& o) { o.help = true; })},
