@@ -55,6 +55,7 @@ struct Launch {
     std::string term = "xterm-256color";
     std::string before;                          // shell commands first
     std::string wrapper;                         // a command in front of the program
+    std::string program = KAL_LITURDOS;
     bool fakeTime = true;
     std::string after = "echo EXIT=$?; sleep 600";  // once the program ended
 };
@@ -66,7 +67,7 @@ public:
           pidFile_(std::filesystem::temp_directory_path() / (socket_ + ".pid")) {
         // tmux and the program speak UTF-8 only in a UTF-8 locale; CI may set none.
         ::setenv("LC_ALL", "C.UTF-8", 1);
-        std::string program = Quote(KAL_LITURDOS);
+        std::string program = Quote(launch.program);
         if (launch.fakeTime) program = "faketime -f " + Quote(kFakeDate) + " " + program;
         if (!launch.wrapper.empty()) program = launch.wrapper + " " + program;
         const std::string inner = launch.before + "cd " + Quote(dir.string()) + " && LC_ALL=" + launch.locale +
@@ -771,21 +772,16 @@ TEST(EndToEnd, ASaveWaitsForAnotherProgramsLockThenOffersTheTextAgain) {
 
 // The program as a user who may not write into the folder; root may write
 // anywhere, so it runs as nobody then.
-bool ReadOnlyFolder(const std::filesystem::path& dir, Launch& launch) {
-    if (::geteuid() == 0) {
-        if (std::system("command -v setpriv >/dev/null") != 0) return false;
-        launch.wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-    }
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                          std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    return true;
-}
-
 TEST(EndToEnd, AReadOnlyFolderShowsTheCalendarAndSaysWhyNothingIsSaved) {
     TempDir dir;
+    const kal::test::ProgramAsNobody liturdos(KAL_LITURDOS);
+    if (!liturdos.missing().empty()) GTEST_SKIP() << liturdos.missing();
     Launch launch;
-    if (!ReadOnlyFolder(dir.path(), launch)) GTEST_SKIP() << "no setpriv to drop root";
+    launch.program = liturdos.path().string();
+    for (const std::string& word : liturdos.wrapper()) launch.wrapper += Quote(word) + " ";
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     {
         // No comments file, and none can be made: the calendar all the same.
         Tmux t(dir.path(), launch);
