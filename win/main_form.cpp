@@ -511,8 +511,9 @@ void TForm1::saveWindowPlacement() {
         [&](const std::string& old) {
             std::int64_t left = at.x(), top = at.y();
             // Where the window system keeps the place to itself only the width
-            // is this window's to save: a place saved elsewhere stays.
-            if (const SavedPlacement saved = ReadPlacement(old); !positions && saved.left && saved.top) {
+            // is this window's to save: a place saved elsewhere stays. (An
+            // empty file would read as 0 and 0.)
+            if (const SavedPlacement saved = ReadPlacement(old); !positions && !old.empty() && saved.left && saved.top) {
                 left = *saved.left;
                 top = *saved.top;
             }
