@@ -85,13 +85,12 @@ private:
             held_.push_back({type, text});
             return;
         }
-        auto shown = [](const char* name) {
-            const char* value = std::getenv(name);
-            return std::string(value && *value ? value : "-");
-        };
-        const std::string message = std::string(kNoDisplay) + "není dostupný (DISPLAY " + shown("DISPLAY") +
-                                    ", WAYLAND_DISPLAY " + shown("WAYLAND_DISPLAY") + ", QT_QPA_PLATFORM " +
-                                    shown("QT_QPA_PLATFORM") + ").\n" + kNoDisplayHint;
+        std::string named;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            if (const char* value = std::getenv(name); value && *value)
+                named += std::string(named.empty() ? " (" : ", ") + name + "=" + value;
+        const std::string message =
+            std::string(kNoDisplay) + "není dostupný" + (named.empty() ? "" : named + ")") + ".\n" + kNoDisplayHint;
         std::fputs(message.c_str(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
