@@ -1,4 +1,5 @@
 // Window sizes, the settings file and the export.
+#include <QFileInfo>
 #include <QTest>
 
 #include <limits>
@@ -301,9 +302,57 @@ private slots:
         QCOMPARE(lineEnds, std::size_t(15));
         QVERIFY(again.rfind("NEDĚLE  19. 1.1997", 0) == 0);
         QCOMPARE(h.opener.opened.size(), std::size_t(2));
+        QVERIFY(h.dialogs.messages.empty());
+    }
+
+    // No program took the file: the rows are written, and a message says where.
+    void failedOpenerSaidWithTheFile() {
+        Harness h;
+        h.start();
+        h.opener.succeeds = false;
+        h.form->SpeedButton12->Click();
+        QCOMPARE(h.opener.opened, (std::vector<std::filesystem::path>{h.file("liturden.txt")}));
+        QVERIFY(ReadBytes(h.file("liturden.txt")).rfind("středa   5. 3.1997", 0) == 0);
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        const QString& said = h.dialogs.messages[0];
+        QVERIFY2(said.contains(QString::fromStdString(h.file("liturden.txt").string())), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xdg-open")), qPrintable(said));
     }
 };
 KAL_WIN_SUITE(ExportTest);
+
+// The real opener, on a real window system: without a program that opens
+// files the export says where the rows are.
+class DesktopOpenerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingOpenerSaidWithTheFile() {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("xcb")))
+            QSKIP("needs the X11 platform, whose opener is xdg-open");
+        QTemporaryDir bin;  // the only folder of PATH
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        Harness h;
+        h.start();
+        ui::Env().opener = &ui::SystemOpener();
+        h.form->SpeedButton12->Click();
+        QVERIFY(std::filesystem::exists(h.file("liturden.txt")));
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        const QString file = QString::fromStdString(h.file("liturden.txt").string());
+        QVERIFY2(h.dialogs.messages[0].contains(file), qPrintable(h.dialogs.messages[0]));
+        // With an opener there it is handed the file, and nothing is said.
+        const QString opener = bin.path() + QStringLiteral("/xdg-open");
+        WriteBytes(opener.toStdString(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.log.part\" && /bin/mv \"$0.log.part\" \"$0.log\"\n");
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        h.dialogs.messages.clear();
+        h.form->SpeedButton12->Click();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opener + QStringLiteral(".log")), 10000);
+        qputenv("PATH", path);
+        QVERIFY(h.dialogs.messages.empty());
+        QVERIFY(QString::fromStdString(ReadBytes((opener + QStringLiteral(".log")).toStdString())).contains(QStringLiteral("liturden.txt")));
+    }
+};
+KAL_WIN_SUITE(DesktopOpenerTest);
 
 
 #include "placement_test.moc"
