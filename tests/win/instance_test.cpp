@@ -24,6 +24,25 @@ class SingleInstanceTest : public QObject {
 
     QString copyProgram(const QString& dir, const QString& name) { return CopyProgram(binary_, dir, name); }
     static QStringList Listing(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+    // How a start of the program ended: its exit code (-1: killed or hung) and what it said.
+    struct Ended {
+        int code = -1;
+        QString err;
+    };
+    static Ended Run(const QString& exe, const QStringList& args, const QProcessEnvironment& env,
+                     const QString& stdoutFile = QString()) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+        p.start(exe, args);
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardError())};
+    }
 
 private slots:
     void initTestCase() {
@@ -281,43 +300,11 @@ private slots:
             QVERIFY(out.contains(QStringLiteral("liturden")));
         }
     }
-};
-KAL_WIN_SUITE(SingleInstanceTest);
 
-// The program's ways out before any window: no display, and information
-// that cannot be written.
-class ProgramStartTest : public QObject {
-    Q_OBJECT
-    QString binary_;
-
-    struct Ended {
-        int code = -1;
-        QString err;
-    };
-    static Ended Run(const QString& exe, const QStringList& args, const QProcessEnvironment& env,
-                     const QString& stdoutFile = QString()) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
-        p.start(exe, args);
-        if (!p.waitForFinished(10000)) {
-            p.kill();
-            p.waitForFinished();
-            return {};
-        }
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardError())};
-    }
-
-private slots:
-    void initTestCase() {
-        binary_ = QString::fromUtf8(qgetenv("LITURDEN_BINARY"));
-        if (binary_.isEmpty()) QSKIP("LITURDEN_BINARY not set");
-    }
-
+    // The ways out before any window: no display, and information that cannot be written.
     void withoutADisplayACzechMessageAndExit1() {
         QTemporaryDir dir;
-        const QString exe = CopyProgram(binary_, dir.path(), QStringLiteral("liturden-d%1").arg(::getpid()));
+        const QString exe = copyProgram(dir.path(), QStringLiteral("liturden-d%1").arg(::getpid()));
         const QString runtime = MakePrivateDir(dir.path() + "/run");
         // An X display that no server serves.
         int free = 99;
@@ -358,6 +345,7 @@ private slots:
         }
     }
 };
-KAL_WIN_SUITE(ProgramStartTest);
+KAL_WIN_SUITE(SingleInstanceTest);
+
 
 #include "instance_test.moc"

@@ -489,6 +489,12 @@ KAL_WIN_SUITE(CommandsTest);
 
 class TimerTest : public QObject {
     Q_OBJECT
+    // The form's timer on the test's clock, the keys as the events leave them.
+    static void StartOnTheTestsClock(Harness& h) {
+        h.useFakeClock();
+        h.start();
+        ui::Env().keys = &ui::TrackedKeys();
+    }
     // The keyboard's own repeat of a held key, as the window system sends it.
     static void autoRepeat(QWidget* to, QEvent::Type type, Qt::Key key) {
         QKeyEvent e(type, key, Qt::NoModifier, QString(), true);
@@ -501,9 +507,7 @@ private slots:
     // falls in the pause after the one before is not a key held all along.
     void tapsMoveOneDayEachAtAnyTempo() {
         Harness h;
-        h.useFakeClock();
-        h.start();
-        ui::Env().keys = &ui::TrackedKeys();
+        StartOnTheTestsClock(h);
         const DayNumber today = h.day(5, 3, 1997);
         struct Tempo { int down, up; };
         for (const Tempo t : std::vector<Tempo>{{150, 150}, {125, 125}, {75, 75}, {299, 1}, {1, 299}, {5, 5},
@@ -533,9 +537,7 @@ private slots:
     // until the key is let go. The keyboard's own repeat adds nothing.
     void heldKeyPausesThenRepeats() {
         Harness h;
-        h.useFakeClock();
-        h.start();
-        ui::Env().keys = &ui::TrackedKeys();
+        StartOnTheTestsClock(h);
         auto& f = *h.form;
         QVERIFY(!f.Timer1->Enabled());  // idle: no timer runs
         QTest::keyPress(h.form, Qt::Key_Down);
@@ -572,9 +574,7 @@ private slots:
     // even with the other still held from before.
     void theKeyPressedLastRepeats() {
         Harness h;
-        h.useFakeClock();
-        h.start();
-        ui::Env().keys = &ui::TrackedKeys();
+        StartOnTheTestsClock(h);
         auto& f = *h.form;
         f.selectRow(7);
         QTest::keyPress(h.form, Qt::Key_Down);
