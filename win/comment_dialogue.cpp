@@ -63,7 +63,8 @@ void WindowCommentDialogue::showSaveFailed(const std::string& reason) {
     }
     // The input box opens again next, with the text.
     Env().dialogs->showMessage(QStringLiteral("Komentář nebyl uložen.\n") + FromUtf8(reason) +
-                               QStringLiteral("\nText zůstává v okně: OK uložení zkusí znovu, Storno ho vzdá."));
+                               QStringLiteral("\nText zůstává v okně: %1 uložení zkusí znovu, %2 ho vzdá.")
+                                   .arg(StandardButtonLabel(StandardButton::Ok), StandardButtonLabel(StandardButton::Cancel)));
 }
 
 }  // namespace kal::win

@@ -1,10 +1,15 @@
 // The date dialog, the comment dialogue and the prune rules through the real form.
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <csignal>
 
+#include "win/comment_dialogue.h"
 #include "win_suites.h"
 #include "win_test_support.h"
 
@@ -310,5 +315,114 @@ private slots:
     }
 };
 KAL_WIN_SUITE(CommentDialogueTest);
+
+// The real message and input boxes, in the words of Qt's Czech translation.
+class StandardDialogsTest : public QObject {
+    Q_OBJECT
+    // What the box that opens next shows, and what the user does there.
+    static void WhenBoxOpens(std::function<void(QDialog*)> answer, int triesLeft = 400) {
+        QTimer::singleShot(5, qApp, [answer = std::move(answer), triesLeft] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box && box->isVisible())
+                answer(box);
+            else if (triesLeft > 0)
+                WhenBoxOpens(answer, triesLeft - 1);
+        });
+    }
+    static QStringList Labels(const QList<QAbstractButton*>& buttons) {
+        QStringList labels;
+        for (const QAbstractButton* b : buttons) labels << b->text().remove(QLatin1Char('&'));
+        labels.sort();
+        return labels;
+    }
+    // Enter where the keyboard's focus is, as a user would press it.
+    static void PressEnter(QDialog* box) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+    }
+
+private slots:
+    void buttonsAndCaptionsInCzech() {
+        Harness h;
+        h.start();
+        ui::Dialogs& dialogs = ui::SystemDialogs();
+        QStringList seen;
+        QString title;
+        WhenBoxOpens([&](QDialog* box) {
+            seen = Labels(qobject_cast<QMessageBox*>(box)->buttons());
+            title = box->windowTitle();
+            PressEnter(box);
+        });
+        dialogs.showMessage(QStringLiteral("zpráva"));
+        QCOMPARE(seen, (QStringList{"OK"}));
+        QCOMPARE(title, QStringLiteral("LITURDEN"));
+
+        QString defaultLabel;
+        WhenBoxOpens([&](QDialog* box) {
+            auto* m = qobject_cast<QMessageBox*>(box);
+            seen = Labels(m->buttons());
+            title = box->windowTitle();
+            defaultLabel = m->defaultButton()->text().remove(QLatin1Char('&'));
+            PressEnter(box);
+        });
+        QVERIFY(!dialogs.warningYesNo(QStringLiteral("Opravdu?")));  // Enter is No
+        QCOMPARE(seen, (QStringList{"Ano", "Ne"}));
+        QCOMPARE(defaultLabel, QStringLiteral("Ne"));
+        QCOMPARE(title, QStringLiteral("LITURDEN"));
+        WhenBoxOpens([&](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QVERIFY(!dialogs.warningYesNo(QStringLiteral("Opravdu?")));
+        WhenBoxOpens([&](QDialog* box) {
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(dialogs.warningYesNo(QStringLiteral("Opravdu?")));
+
+        WhenBoxOpens([&](QDialog* box) {
+            seen = Labels(box->findChild<QDialogButtonBox*>()->buttons());
+            box->reject();
+        });
+        QString value = QStringLiteral("text");
+        QVERIFY(!dialogs.inputQuery(QStringLiteral("Vstup komentáře"), QStringLiteral("Změnit text: "), value));
+        QCOMPARE(seen, (QStringList{"OK", "Zrušit"}));
+
+        // The date dialog's buttons are the same standard ones.
+        QCOMPARE(win::DateDialog().OKBtn->text(), QStringLiteral("OK"));
+        QCOMPARE(win::DateDialog().CancelBtn->text(), QStringLiteral("Zrušit"));
+    }
+
+    // A message that names a button names it as the button reads.
+    void messagesNameTheButtonsAsShown() {
+        Harness h;
+        win::WindowCommentDialogue dialogue(win::WindowCommentDialogue::Command::Edit);
+        dialogue.showSaveFailed("disk plný");
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY2(h.dialogs.messages[0].contains(QStringLiteral("OK uložení zkusí znovu, Zrušit ho vzdá")),
+                 qPrintable(h.dialogs.messages[0]));
+    }
+
+    // Enter on the prune question keeps the comments: only Yes deletes them.
+    void enterOnThePruneQuestionDeletesNothing() {
+        Harness h;
+        const DayNumber today = h.day(5, 3, 1997);
+        const std::string zap = "2\r\n" + std::to_string(today - 20) + "\r\nold\r\n" + std::to_string(today - 9) +
+                                "\r\nolder\r\n";
+        WriteBytes(h.file("zapisy.dat"), zap);
+        h.start();
+        ui::Env().dialogs = &ui::SystemDialogs();
+        h.showFrom(today - 8);
+        QString question;
+        WhenBoxOpens([&](QDialog* box) {
+            question = qobject_cast<QMessageBox*>(box)->text();
+            PressEnter(box);
+        });
+        h.form->SpeedButton2->Click();
+        QCOMPARE(question, QStringLiteral("Smazat opravdu všechny texty před označeným datem?"));
+        QCOMPARE(ReadBytes(h.file("zapisy.dat")), zap);
+        QCOMPARE(h.form->comments.count(), 2);
+        WhenBoxOpens([&](QDialog* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        h.form->SpeedButton2->Click();
+        QCOMPARE(h.form->comments.count(), 0);
+    }
+};
+KAL_WIN_SUITE(StandardDialogsTest);
 
 #include "dialogs_test.moc"
