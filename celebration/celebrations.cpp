@@ -273,9 +273,8 @@ private:
                 for (const Placed* p : list) d.optional.push_back(p->entry);
                 continue;
             }
+            // Of two obligatory memorials the higher in rank is kept.
             keep(n, list.front()->entry, list.front()->rank);
-            // A second obligatory memorial of the day may still be chosen.
-            for (std::size_t i = 1; i < list.size(); ++i) d.optional.push_back(list[i]->entry);
         }
         for (auto& [n, list] : optionals) {
             Day& d = at(n);
