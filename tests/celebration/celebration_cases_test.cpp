@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "celebration/celebrations.h"
@@ -148,6 +149,59 @@ TEST(Celebrations, TransfersAndPrecedenceOverKnownYears) {
         EXPECT_EQ(day.front().rank, c.rank);
         EXPECT_EQ(day.front().kind, CelebrationKind::Principal);
     }
+}
+
+// Days as parishes published them in their weekly listings: Čeladná (diocese of
+// Ostrava-Opava) for the weeks after Pentecost 2023 and of St Wenceslaus 2020,
+// Drnovice (Brno) for June 2019, Břevnov (Praha) for May 2022.
+TEST(Celebrations, AgreesWithPublishedParishListings) {
+    const Kept published[] = {
+        {28, 5, 2023, OstravaOpava, "pentecost", 2},
+        {29, 5, 2023, OstravaOpava, "mother-of-church", 10},
+        {31, 5, 2023, OstravaOpava, "visitation", 7},
+        {1, 6, 2023, OstravaOpava, "high-priest", 8},
+        {3, 6, 2023, OstravaOpava, "charles-lwanga", 10},
+        {4, 6, 2023, OstravaOpava, "trinity", 3},
+        {27, 9, 2020, OstravaOpava, "-", 6},
+        {28, 9, 2020, OstravaOpava, "wenceslaus", 4},
+        {29, 9, 2020, OstravaOpava, "archangels", 7},
+        {30, 9, 2020, OstravaOpava, "jerome", 10},
+        {1, 10, 2020, OstravaOpava, "therese-lisieux", 10},
+        {2, 10, 2020, OstravaOpava, "guardian-angels", 10},
+        {4, 10, 2020, OstravaOpava, "-", 6},
+        {2, 6, 2019, Brno, "-", 2},
+        {9, 6, 2019, Brno, "pentecost", 2},
+        {13, 6, 2019, Brno, "high-priest", 8},
+        {16, 6, 2019, Brno, "trinity", 3},
+        {20, 6, 2019, Brno, "corpus-christi", 3},
+        {23, 6, 2019, Brno, "-", 6},
+        {24, 6, 2019, Brno, "john-baptist-birth", 3},
+        {28, 6, 2019, Brno, "sacred-heart", 3},
+        {29, 6, 2019, Brno, "peter-paul", 3},
+        {30, 6, 2019, Brno, "-", 6},
+        {12, 5, 2022, Praha, "dedication-praha", 8},
+    };
+    for (const Kept& c : published) {
+        SCOPED_TRACE(std::to_string(c.d) + "." + std::to_string(c.m) + "." + std::to_string(c.y));
+        const auto day = Day(c.d, c.m, c.y, c.layer);
+        ASSERT_FALSE(day.empty());
+        EXPECT_EQ(KeyOf(day.front()), c.key);
+        EXPECT_EQ(day.front().rank, c.rank);
+    }
+}
+
+TEST(Celebrations, OneYearSharedByThreads) {
+    std::vector<std::shared_ptr<const YearCelebrations>> got(4);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        threads.emplace_back([&got, i] { got[i] = CelebrationsOfYear(2041, Olomouc); });
+    for (std::thread& t : threads) t.join();
+    // One of them kept it; the others got that one.
+    const auto kept = CelebrationsOfYear(2041, Olomouc);
+    for (const auto& g : got) {
+        EXPECT_EQ(g, kept);
+    }
+    EXPECT_EQ(KeyOf(kept->day(DayNumberOfDate(28, 9, 2041)).front()), "wenceslaus");
 }
 
 TEST(Celebrations, TwoMemorialsOnOneDay) {
