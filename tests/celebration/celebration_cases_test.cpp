@@ -153,7 +153,8 @@ TEST(Celebrations, TransfersAndPrecedenceOverKnownYears) {
 
 // Days as parishes published them in their weekly listings: Čeladná (diocese of
 // Ostrava-Opava) for the weeks after Pentecost 2023 and of St Wenceslaus 2020,
-// Drnovice (Brno) for June 2019, Břevnov (Praha) for May 2022.
+// Drnovice (Brno) for June 2019, Břevnov (Praha) for May 2022; the diocese of
+// Hradec Králové's report of its patron's day in 2003.
 TEST(Celebrations, AgreesWithPublishedParishListings) {
     const Kept published[] = {
         {28, 5, 2023, OstravaOpava, "pentecost", 2},
@@ -180,6 +181,9 @@ TEST(Celebrations, AgreesWithPublishedParishListings) {
         {29, 6, 2019, Brno, "peter-paul", 3},
         {30, 6, 2019, Brno, "-", 6},
         {12, 5, 2022, Praha, "dedication-praha", 8},
+        // Hradec Králové kept its patron St Clement on Monday 24 November 2003.
+        {24, 11, 2003, HradecKralove, "clement", 4},
+        {23, 11, 2003, HradecKralove, "christ-king", 3},
     };
     for (const Kept& c : published) {
         SCOPED_TRACE(std::to_string(c.d) + "." + std::to_string(c.m) + "." + std::to_string(c.y));
