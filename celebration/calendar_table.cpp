@@ -80,7 +80,7 @@ std::string_view ColourName(Colour c) {
 std::span<const CalendarEntry> CalendarEntries() { return kEntries; }
 
 int EntryRank(const CalendarEntry& e) {
-    const bool general = e.layer == General;
+    const bool general = e.layer == General || (e.flags & kGeneralRank);
     switch (e.grade) {
         case Solemnity:
             if (e.flags & kPrivileged) return 2;

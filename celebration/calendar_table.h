@@ -82,6 +82,7 @@ enum EntryFlag : std::uint8_t {
     kOfTheLord = 1,     // a feast of the Lord replaces a Sunday of the year
     kPrivileged = 2,    // Christmas, Epiphany, Ascension, Pentecost: rank 2
     kBlackAllowed = 4,  // All Souls
+    kGeneralRank = 8,   // moved in a proper calendar, ranked still as in the general one
 };
 
 struct CalendarEntry {

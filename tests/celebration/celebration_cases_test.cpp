@@ -126,6 +126,8 @@ TEST(Celebrations, TransfersAndPrecedenceOverKnownYears) {
         {6, 5, 2025, Morava, "sarkander", 11},
         {6, 5, 2025, Cechy, "-", 13},
         {20, 9, 2025, Litomerice, "dedication-litomerice", 8},
+        {19, 9, 2025, Litomerice, "korean-martyrs", 10},
+        {19, 9, 2025, Praha, "-", 13},
         {20, 9, 2025, Praha, "korean-martyrs", 10},
         {12, 5, 2025, Praha, "dedication-praha", 8},
         {12, 5, 2025, Brno, "-", 13},
