@@ -154,7 +154,8 @@ TEST(Celebrations, TransfersAndPrecedenceOverKnownYears) {
 }
 
 // Days as parishes published them in their weekly listings: Čeladná (diocese of
-// Ostrava-Opava) for the weeks after Pentecost 2023 and of St Wenceslaus 2020,
+// Ostrava-Opava) for the weeks after Pentecost 2023, of St Wenceslaus 2020 and of
+// St Bartholomew 2018,
 // Drnovice (Brno) for June 2019, Břevnov (Praha) for May 2022; the diocese of
 // Hradec Králové's report of its patron's day in 2003.
 TEST(Celebrations, AgreesWithPublishedParishListings) {
@@ -172,6 +173,12 @@ TEST(Celebrations, AgreesWithPublishedParishListings) {
         {1, 10, 2020, OstravaOpava, "therese-lisieux", 10},
         {2, 10, 2020, OstravaOpava, "guardian-angels", 10},
         {4, 10, 2020, OstravaOpava, "-", 6},
+        {19, 8, 2018, OstravaOpava, "-", 6},
+        {20, 8, 2018, OstravaOpava, "bernard", 10},
+        {21, 8, 2018, OstravaOpava, "pius-x", 10},
+        {22, 8, 2018, OstravaOpava, "queenship", 10},
+        {24, 8, 2018, OstravaOpava, "bartholomew", 7},
+        {25, 8, 2018, OstravaOpava, "trcka", 11},
         {2, 6, 2019, Brno, "-", 2},
         {9, 6, 2019, Brno, "pentecost", 2},
         {13, 6, 2019, Brno, "high-priest", 8},
