@@ -1,6 +1,7 @@
 // Precedence and transfer over known years.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +40,19 @@ struct Kept {
     const char* key;  // "-": the day of its season
     int rank;
 };
+
+// Each day is kept as its case says, first in its list.
+void ExpectKept(std::span<const Kept> cases) {
+    for (const Kept& c : cases) {
+        SCOPED_TRACE(std::to_string(c.d) + "." + std::to_string(c.m) + "." + std::to_string(c.y) + " " +
+                     std::string(LayerName(c.layer)));
+        const auto day = Day(c.d, c.m, c.y, c.layer);
+        ASSERT_FALSE(day.empty());
+        EXPECT_EQ(KeyOf(day.front()), c.key);
+        EXPECT_EQ(day.front().rank, c.rank);
+        EXPECT_EQ(day.front().kind, CelebrationKind::Principal);
+    }
+}
 
 TEST(Celebrations, TransfersAndPrecedenceOverKnownYears) {
     const Kept cases[] = {
@@ -142,15 +156,7 @@ TEST(Celebrations, TransfersAndPrecedenceOverKnownYears) {
         {14, 2, 2025, General, "cyril-methodius", 10},
         {14, 2, 2025, Czech, "-", 13},
     };
-    for (const Kept& c : cases) {
-        SCOPED_TRACE(std::to_string(c.d) + "." + std::to_string(c.m) + "." + std::to_string(c.y) + " " +
-                     std::string(LayerName(c.layer)));
-        const auto day = Day(c.d, c.m, c.y, c.layer);
-        ASSERT_FALSE(day.empty());
-        EXPECT_EQ(KeyOf(day.front()), c.key);
-        EXPECT_EQ(day.front().rank, c.rank);
-        EXPECT_EQ(day.front().kind, CelebrationKind::Principal);
-    }
+    ExpectKept(cases);
 }
 
 // Days as parishes published them in their weekly listings: Čeladná (diocese of
@@ -194,13 +200,7 @@ TEST(Celebrations, AgreesWithPublishedParishListings) {
         {24, 11, 2003, HradecKralove, "clement", 4},
         {23, 11, 2003, HradecKralove, "christ-king", 3},
     };
-    for (const Kept& c : published) {
-        SCOPED_TRACE(std::to_string(c.d) + "." + std::to_string(c.m) + "." + std::to_string(c.y));
-        const auto day = Day(c.d, c.m, c.y, c.layer);
-        ASSERT_FALSE(day.empty());
-        EXPECT_EQ(KeyOf(day.front()), c.key);
-        EXPECT_EQ(day.front().rank, c.rank);
-    }
+    ExpectKept(published);
 }
 
 TEST(Celebrations, OneYearSharedByThreads) {
