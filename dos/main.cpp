@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     int code = 0;
+    int endSignal = 0;
     try {
         kal::dos::TerminalConsole terminal(screen);
         kal::dos::Liturdos program(screen, terminal, comments, feasts, today);
@@ -114,14 +115,17 @@ int main(int argc, char** argv) {
         try {
             code = program.run(false);
         } catch (const kal::dos::ConsoleClosed& closed) {
-            terminal.close();
-            return closed.exitCode();
+            code = closed.exitCode();
+            endSignal = closed.signal();
+            if (endSignal == 0) return code;
         }
-        terminal.close();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "liturdos: %s\n", e.what());
         return 1;
     }
+    // The terminal is given back (the console is gone) before the signal
+    // ends the program as it would have ended it.
+    if (endSignal != 0) kal::dos::EndBySignal(endSignal, code);
     // The calendar stays above the prompt: full-screen mode used the
     // alternate screen, which is gone now.
     PrintRows(screen, 23);
