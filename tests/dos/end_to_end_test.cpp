@@ -411,6 +411,17 @@ TEST(EndToEnd, EveryFormOfAKeyCausesItsMove) {
          esc + "[99~" + esc + "[1;2$p" + esc + "[?1;2c" + esc + "[I" + esc + "[0u" + "x", "", 0,
          "Uprav text: x\n", "Escape"},
         {"an Alt key does nothing", "", "", esc + "x", "", 0, "", ""},
+        {"Alt+Enter does nothing", "", "", esc + "\r", "", 0, "", ""},
+        {"Alt+Tab does nothing", "", "", esc + "\t", "", 0, "", ""},
+        {"rxvt's Alt+Down does nothing", "", "", esc + esc + "[B", "", 0, "", ""},
+        {"Alt+Backspace keeps the typed text", "Enter a b", "", esc + "\x7f", "c", 0, "Uprav text: abc\n",
+         "Escape"},
+        {"a colour reply is never typed", "", "", esc + "]11;rgb:1d1d/1f1f/2121" + esc + "\\", "", 0, "", ""},
+        {"a colour reply in the editor", "Enter", "", esc + "]11;rgb:1d1d/1f1f/2121" + esc + "\\x", "", 0,
+         "Uprav text: x\n", "Escape"},
+        {"a terminal's name, a DCS reply", "", "", esc + "P>|tmux 3.3a" + esc + "\\", "", 0, "", ""},
+        {"F1 with Shift", "", "", esc + "[1;2P", "", 0, "VYSVETLIVKY", "x"},
+        {"F1 with Ctrl", "", "", esc + "[1;5P", "", 0, "VYSVETLIVKY", "x"},
         {"wheel down over the list", "", "", esc + "[<65;20;10M", "", 2, "22.12.2026", ""},
         {"wheel up over the list", "", "", esc + "[<64;20;10M", "", 1, "20.12.2026", ""},
         {"wheel over the status line", "", "", esc + "[<65;20;1M", "", 0, "", ""},
@@ -588,14 +599,18 @@ TEST(EndToEnd, TheTerminalIsGivenBackOnEveryWayOut) {
         const char* exit;
     } cases[] = {
         {"Esc", 0, "EXIT=0"},       {"SIGINT", SIGINT, "EXIT=130"},   {"SIGTERM", SIGTERM, "EXIT=143"},
-        {"SIGQUIT", SIGQUIT, "EXIT=131"}, {"SIGHUP", SIGHUP, "EXIT=129"},
+        {"SIGQUIT", SIGQUIT, "EXIT=131"}, {"SIGHUP", SIGHUP, "EXIT=129"}, {"SIGUSR1", SIGUSR1, "EXIT=138"},
+        {"SIGUSR2", SIGUSR2, "EXIT=140"}, {"SIGALRM", SIGALRM, "EXIT=142"}, {"SIGPIPE", SIGPIPE, "EXIT=141"},
+        {"SIGABRT", SIGABRT, "EXIT=134"}, {"SIGSEGV", SIGSEGV, "EXIT=139"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         Launch launch;
         launch.fakeTime = false;
-        launch.after = "echo EXIT=$?; exec cat";
+        launch.before = "ulimit -c 0; ";
+        // Flow control, off while it ran, back on.
+        launch.after = "echo EXIT=$?; stty -a | grep -o -- '-*ixon'; exec cat";
         Tmux t(dir.path(), launch);
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(t.waitFor("konec<Esc>"));
@@ -605,8 +620,52 @@ TEST(EndToEnd, TheTerminalIsGivenBackOnEveryWayOut) {
         else
             ::kill(t.pid(), c.signal);
         ASSERT_TRUE(t.waitFor(c.exit));
+        ASSERT_TRUE(t.waitFor("ixon"));
+        const std::string pane = t.capture();
+        EXPECT_NE(pane.find("\nixon"), std::string::npos) << pane;
         ExpectTerminalGivenBack(t);
     }
+}
+
+TEST(EndToEnd, CtrlSDoesNotStopTheScreen) {
+    TempDir dir;
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    t.keys("C-s Down");
+    EXPECT_TRUE(SelectedIs(t, 2, "22.12.2026"));
+    t.keys("C-q Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
+}
+
+TEST(EndToEnd, EveryReportOfOneWriteCounts) {
+    TempDir dir;
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    std::string notches;
+    for (int i = 0; i < 17; ++i) notches += "\x1b[<65;20;10M";
+    t.bytes(notches);
+    EXPECT_TRUE(SelectedIs(t, 18, " 7. 1.2027"));
+    // Two clicks on the bottom frame line: two pages.
+    Reset(t);
+    t.bytes(Click(40, 23) + Click(40, 23));
+    EXPECT_TRUE(SelectedIs(t, 1, "28. 1.2027"));
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
+}
+
+TEST(EndToEnd, APasteThatNeverEndsLetsTheKeysThroughOnceItIsQuiet) {
+    TempDir dir;
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    t.bytes("\x1b[200~abc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    t.keys("Down");
+    EXPECT_TRUE(SelectedIs(t, 2, "22.12.2026"));
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
 }
 
 TEST(EndToEnd, TheProgramEndsWhenItsTerminalGoesAway) {
