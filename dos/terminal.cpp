@@ -268,9 +268,7 @@ void TerminalConsole::buildGlyphs() {
         Glyph& g = glyphs_[static_cast<std::size_t>(b)];
         const auto byte = static_cast<unsigned char>(b);
         const char32_t u = ToDisplayUnicode(CodePage::Cp852, byte);
-        char mb[MB_LEN_MAX];
-        std::mbstate_t state{};
-        if (utf8_ || std::wcrtomb(mb, static_cast<wchar_t>(u), &state) != static_cast<std::size_t>(-1)) {
+        if (utf8_ || InLocale(u)) {
             g.wide = static_cast<wchar_t>(u);
         } else if (const char letter = LineDrawingLetter(byte)) {
             g.acs = letter;

@@ -320,6 +320,54 @@ TEST(EndToEnd, NcInATerminalIsColouredUnlessNoColor) {
     EXPECT_NE(plain.find("Zmena textu"), std::string::npos);
 }
 
+TEST(EndToEnd, OutputThatCannotBeWrittenEndsWithAMessage) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    const std::string cd = "cd " + Quote(dir.path().string()) + " && ";
+    for (const char* run : {" nc >/dev/full", " nc >&-", " --help >/dev/full", " --help >&-", " --version >/dev/full"}) {
+        SCOPED_TRACE(run);
+        int status = -1;
+        const std::string err = Shell(cd + Quote(KAL_LITURDOS) + " 2>&1" + run, &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.find("liturdos: zapis vystupu selhal"), std::string::npos) << err;
+    }
+    // A closed output is not a file the program opens: the comments stay as they were.
+    EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), kComments);
+}
+
+// A locale in ISO 8859-2, made in the scratch directory; empty when the
+// locale sources are missing.
+std::string Latin2Locale(const std::filesystem::path& dir) {
+    const std::filesystem::path locales = dir / "locales";
+    std::filesystem::create_directories(locales);
+    int status = -1;
+    Shell("localedef -i cs_CZ -f ISO-8859-2 " + Quote((locales / "cs_CZ.ISO-8859-2").string()) + " 2>&1", &status);
+    return status == 0 ? "LOCPATH=" + Quote(locales.string()) + " LC_ALL=cs_CZ.ISO-8859-2 " : "";
+}
+
+TEST(EndToEnd, NcAndMessagesOutsideUtf8AreInTheLocalesCharacterSet) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    const std::string cd = "cd " + Quote(dir.path().string()) + " && ";
+    const std::string program = "faketime -f " + Quote(kFakeDate) + " " + Quote(KAL_LITURDOS) + " nc";
+    // ASCII: letters without accents, the frame in ASCII.
+    const std::string ascii = Shell(cd + "LC_ALL=C " + program);
+    EXPECT_NE(ascii.find("|utery   22.12.2026      4      ADV Koleda z " + std::string(34, ' ') + "|\n"),
+              std::string::npos)
+        << ascii;
+    EXPECT_NE(ascii.find("+=========="), std::string::npos) << ascii;
+    for (const char c : ascii) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << ascii;
+    const std::string latin2 = Latin2Locale(dir.path());
+    if (latin2.empty()) GTEST_SKIP() << "no locale sources for cs_CZ.ISO-8859-2 (package locales)";
+    const std::string czech = Shell(cd + latin2 + program);
+    EXPECT_NE(czech.find("ADV Koleda \xBE "), std::string::npos) << czech;
+    EXPECT_EQ(czech.find("\xC5\xBE"), std::string::npos);  // no UTF-8
+    // A message with Czech letters, in ISO 8859-2 too.
+    WriteFile(dir.path() / "zapisy.dat", "  1\r\n12ab\r\nx\r\n");
+    const std::string err = Shell(cd + latin2 + program + " 2>&1 >/dev/null");
+    EXPECT_NE(err.find("\xF8\xE1" "dek 2"), std::string::npos) << err;  // "řádek" in ISO 8859-2
+}
+
 TEST(EndToEnd, UnreadableCommentsFileStopsWithAMessage) {
     TempDir dir;
     WriteFile(dir.path() / "zapisy.dat", "  1\r\n12ab\r\nx\r\n");
@@ -730,6 +778,11 @@ TEST(EndToEnd, OutsideUtf8TheFrameAndTheLettersStayVisible) {
         << ReadFile(dir.path() / "zapisy.dat");
     t.keys("Escape");
     EXPECT_TRUE(t.waitFor("EXIT=0"));
+    // The calendar left above the prompt is in ASCII as well.
+    const std::string after = t.capture();
+    EXPECT_NE(after.find("|utery   22.12.2026      4      ADV Koleda z"), std::string::npos) << after;
+    EXPECT_NE(after.find("+=========="), std::string::npos) << after;
+    EXPECT_EQ(after.find("\xE2\x95"), std::string::npos) << after;  // no UTF-8 frame
 }
 
 // The two bottom lines as one text, each line's blanks at its ends taken off.
