@@ -146,14 +146,23 @@ int EscapeMilliseconds(const char* escDelay) {
     return static_cast<int>(ms);
 }
 
-void EndBySignal(int sig, int exitCode) {
-    std::fflush(nullptr);
+namespace {
+
+// The signal's default action, now: the end, or a stop until SIGCONT.
+void RaiseWithDefaultAction(int sig) {
     std::signal(sig, SIG_DFL);
     sigset_t one;
     sigemptyset(&one);
     sigaddset(&one, sig);
     sigprocmask(SIG_UNBLOCK, &one, nullptr);
     ::raise(sig);
+}
+
+}  // namespace
+
+void EndBySignal(int sig, int exitCode) {
+    std::fflush(nullptr);
+    RaiseWithDefaultAction(sig);
     std::_Exit(exitCode);  // ignored since the start, as under nohup
 }
 
@@ -421,13 +430,11 @@ void TerminalConsole::suspend() {
     gArmed = 0;
     leaveModes();
     endwin();
-    std::signal(SIGTSTP, SIG_DFL);
+    RaiseWithDefaultAction(SIGTSTP);
+    // Here again after SIGCONT.
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);
-    // Here again after SIGCONT.
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     Catch(SIGTSTP);
     refresh();
