@@ -79,6 +79,7 @@ void AppendRestore(const char* bytes) {
     std::memcpy(gRestore + gRestoreLength, bytes, n);
     gRestoreLength += n;
 }
+
 // The terminal went away: ended as a hang-up ends it.
 constexpr int kGoneExitCode = 128 + SIGHUP;
 
