@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/data_home.h"
 #include "engine/day_number.h"
 #include "win/date_dialog.h"
 #include "win/main_form.h"
@@ -82,6 +83,8 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     // Every window shows the application's icon.
     QApplication::setWindowIcon(ui::ProgramIcon());
     ui::InstallDefaultEnvironment();
+    // Qt's own path would lose a folder name that is not UTF-8.
+    ui::Env().programDir = ProgramDirectory(argv[0]);
     const DayNumber today = TodayDayNumber(SystemClock{});
 
     InstanceChannel channel(InstanceChannelName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));

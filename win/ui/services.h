@@ -55,7 +55,7 @@ struct Environment {
     std::function<bool()> applicationActive;
 };
 Environment& Env();
-// The real dialogs, key tracking, opener and screen, program directory from the executable.
+// The real dialogs, key tracking, opener and screen; the program sets programDir.
 void InstallDefaultEnvironment();
 
 }  // namespace kal::ui
