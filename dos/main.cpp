@@ -65,18 +65,20 @@ int main(int argc, char** argv) {
     const kal::DataHome home =
         kal::FindDataHome(kal::InstallationAt(kal::ProgramDirectory(argv[0])), kal::FilesUser::Terminal);
     if (!home.problem.empty()) std::fprintf(stderr, "liturdos: %s\n", home.problem.c_str());
+    const bool noFolder = !home.problem.empty() && !home.madeNow;  // nothing there to read
     kal::CommentStore comments(kal::ResolveDataFile(home.dir, "zapisy.dat"));
     kal::FeastList feasts(kal::FeastFileKind::Liturdos);
     try {
         try {
             comments.loadComments(true);
         } catch (const kal::DataFileError&) {
-            // No file and none could be made (a read-only folder): the
-            // calendar still shows, the comment commands say why they refuse.
-            if (comments.state() != kal::CommentStore::State::CreateFailed) throw;
+            // No file and none could be made (a read-only folder, or the
+            // folder itself): the calendar still shows, the comment commands
+            // say why they refuse.
+            if (comments.state() != kal::CommentStore::State::CreateFailed && !noFolder) throw;
         }
         bool catholicMode = true;
-        if (feasts.loadFeasts(kal::ResolveDataFile(home.dir, "svatky.dat"), catholicMode) ==
+        if (!noFolder && feasts.loadFeasts(kal::ResolveDataFile(home.dir, "svatky.dat"), catholicMode) ==
             kal::FeastList::LoadResult::TooMany) {
             std::fputs("moc svatku.dat\n", stdout);
             return 0;

@@ -55,6 +55,7 @@ struct Launch {
     std::string term = "xterm-256color";
     std::string before;                          // shell commands first
     std::string wrapper;                         // a command in front of the program
+    std::string program = KAL_LITURDOS;
     bool fakeTime = true;
     std::string after = "echo EXIT=$?; sleep 600";  // once the program ended
 };
@@ -66,7 +67,7 @@ public:
           pidFile_(std::filesystem::temp_directory_path() / (socket_ + ".pid")) {
         // tmux and the program speak UTF-8 only in a UTF-8 locale; CI may set none.
         ::setenv("LC_ALL", "C.UTF-8", 1);
-        std::string program = Quote(KAL_LITURDOS);
+        std::string program = Quote(launch.program);
         if (launch.fakeTime) program = "faketime -f " + Quote(kFakeDate) + " " + program;
         if (!launch.wrapper.empty()) program = launch.wrapper + " " + program;
         const std::string inner = launch.before + "cd " + Quote(dir.string()) + " && LC_ALL=" + launch.locale +
@@ -330,6 +331,40 @@ TEST(EndToEnd, UnreadableCommentsFileStopsWithAMessage) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("zapisy.dat"), std::string::npos) << err;
     EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), "  1\r\n12ab\r\nx\r\n");
+}
+
+// Installed for all users (a program directory nobody may write to): the
+// files in the per-user folder, which `nc` makes with the samples, and never
+// in the folder it is started in; a folder that cannot be made is said, and
+// the calendar shows all the same.
+TEST(EndToEnd, InstalledForAllUsersTheFilesAreInThePerUserFolder) {
+    TempDir root;
+    const std::filesystem::path bin = root.path() / "usr" / "bin", share = root.path() / "usr" / "share" / "liturgicky-kalendar";
+    const std::filesystem::path work = root.path() / "work", data = root.path() / "data";
+    for (const auto& d : {bin, share, work}) std::filesystem::create_directories(d);
+    std::filesystem::copy_file(KAL_LITURDOS, bin / "liturdos");
+    WriteFile(share / "svatky.dat", " 22 12Ze vzorku\r\n");
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const auto run = [&](const std::filesystem::path& dataHome) {
+        return "cd " + Quote(work.string()) + " && XDG_DATA_HOME=" + Quote(dataHome.string()) + " faketime -f " +
+               Quote(kFakeDate) + " " + Quote((bin / "liturdos").string()) + " nc";
+    };
+    int status = -1;
+    std::string out = Shell(run(data), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("║utery   22.12.Ze vzorku 4      ADV"), std::string::npos) << out;
+    const std::filesystem::path mine = data / "liturgicky-kalendar";
+    EXPECT_EQ(ReadFile(mine / "zapisy.dat"), "  0\r\n");
+    EXPECT_EQ(ReadFile(mine / "svatky.dat"), " 22 12Ze vzorku\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    // A file where the folder belongs.
+    WriteFile(root.path() / "taken", "x");
+    out = Shell(run(root.path() / "taken") + " 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("liturdos: Složku pro soubory kalendáře"), std::string::npos) << out;
+    EXPECT_NE(out.find("║utery   22.12.2026      4      ADV"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(work));
 }
 
 TEST(EndToEnd, TooManyFeasts) {
@@ -775,6 +810,13 @@ bool ReadOnlyFolder(const std::filesystem::path& dir, Launch& launch) {
     if (::geteuid() == 0) {
         if (std::system("command -v setpriv >/dev/null") != 0) return false;
         launch.wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        // The user's own copy of the program, as in a folder of theirs: the
+        // files then stay where it is started.
+        const std::filesystem::path bin = dir / "bin";
+        std::filesystem::create_directory(bin);
+        std::filesystem::copy_file(KAL_LITURDOS, bin / "liturdos");
+        if (::chown(bin.c_str(), 65534, 65534) != 0) return false;
+        launch.program = (bin / "liturdos").string();
     }
     std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
                                           std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
