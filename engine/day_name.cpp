@@ -43,8 +43,13 @@ std::string ChristmasName(const LiturgicalDay& d, bool catholicMode) {
     const bool sunday = d.weekday == 7;
     if (month == 12 && day == 25) return catholicMode ? "Slavnost Narození Páně" : "Narození Páně";
     if (!catholicMode) {
-        if (sunday) return Ordinal(d.sundayNumber) + "neděle po Narození Páně";
-        return std::string(kWeekdays[d.weekday]) + " v době vánoční";
+        if (!sunday) return std::string(kWeekdays[d.weekday]) + " v době vánoční";
+        // Without the Baptism of the Lord its Sunday, always 7 to 13 January,
+        // is the first after Epiphany; the Sundays before it count from
+        // Christmas Day (the label's number counts back from the Baptism).
+        if (d.dayNumber == d.refs.baptismSunday) return "1. neděle po Zjevení Páně";
+        const auto year = static_cast<std::int16_t>(month == 12 ? d.date.year : d.date.year - 1);
+        return Ordinal((d.dayNumber - DayNumberOfDate(25, 12, year) + 6) / 7) + "neděle po Narození Páně";
     }
     if (month == 12) return Ordinal(day - 24) + "den v oktávu Narození Páně";
     if (day == 1) return "Slavnost Matky Boží, Panny Marie";

@@ -19,7 +19,8 @@ const char* CzechWeekdayName(int weekday);
 // "3. neděle adventní", "středa 3. týdne v mezidobí", a movable feast by its
 // name, the days of Christmas by theirs. Without catholicMode only what the
 // rows show then: no Catholic-only feast, and the Christmas season's days
-// named by their season alone (Christmas Day excepted).
+// named by their season alone (Christmas Day excepted): its Sundays counted
+// from Christmas Day, the last one the first Sunday after Epiphany.
 std::string DayName(const LiturgicalDay& day, bool catholicMode);
 
 }  // namespace kal

@@ -566,18 +566,18 @@ TEST(EndToEnd, APasteIsTypedTextAndNeverRunsAsCommands) {
     t.keys("Down");
     EXPECT_TRUE(SelectedIs(t, 2, "22.12.2026"));
     EXPECT_EQ(t.capture().find("Zadej datum"), std::string::npos);
-    // In the editor: lines joined, a character code page 852 lacks left
-    // out, cut at 42 bytes.
+    // In the editor: each line break a blank, a character code page 852
+    // lacks left out, cut at 42 bytes.
     t.keys("Enter");
     ASSERT_TRUE(t.waitFor("Uprav text:"));
     t.keys("End");
     t.paste(" \xe2\x80\x94 d\xc3\xa1rek\ndruh\xc3\xbd \xc5\x99\xc3\xa1" "dek\r\nd\xc3\xa1le 0123456789 0123456789 a");
-    EXPECT_TRUE(t.waitFor("Uprav text: Koleda ž  dárekdruhý řádekdále 0123456789\n"));
+    EXPECT_TRUE(t.waitFor("Uprav text: Koleda ž  dárek druhý řádek dále 012345678\n"));
     EXPECT_EQ(t.capture().find("EXIT="), std::string::npos);
     t.keys("Enter");
     EXPECT_TRUE(WaitForFile(dir.path() / "zapisy.dat",
-                            "        1\r\n    61396\r\nKoleda \xA7  d\xA0rekdruh\xEC \xFD\xA0"
-                            "dekd\xA0le 0123456789 \r\n"))
+                            "        1\r\n    61396\r\nKoleda \xA7  d\xA0rek druh\xEC \xFD\xA0"
+                            "dek d\xA0le 012345678\r\n"))
         << ReadFile(dir.path() / "zapisy.dat");
     // In a date field the digits go in, a line break never ends the field.
     t.keys("d");
@@ -806,28 +806,16 @@ TEST(EndToEnd, ASaveWaitsForAnotherProgramsLockThenOffersTheTextAgain) {
 
 // The program as a user who may not write into the folder; root may write
 // anywhere, so it runs as nobody then.
-bool ReadOnlyFolder(const std::filesystem::path& dir, Launch& launch) {
-    if (::geteuid() == 0) {
-        if (std::system("command -v setpriv >/dev/null") != 0) return false;
-        launch.wrapper = "setpriv --reuid=65534 --regid=65534 --clear-groups";
-        // The user's own copy of the program, as in a folder of theirs: the
-        // files then stay where it is started.
-        const std::filesystem::path bin = dir / "bin";
-        std::filesystem::create_directory(bin);
-        std::filesystem::copy_file(KAL_LITURDOS, bin / "liturdos");
-        if (::chown(bin.c_str(), 65534, 65534) != 0) return false;
-        launch.program = (bin / "liturdos").string();
-    }
-    std::filesystem::permissions(dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
-                                          std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
-                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
-    return true;
-}
-
 TEST(EndToEnd, AReadOnlyFolderShowsTheCalendarAndSaysWhyNothingIsSaved) {
     TempDir dir;
+    const kal::test::ProgramAsNobody liturdos(KAL_LITURDOS);
+    if (!liturdos.missing().empty()) GTEST_SKIP() << liturdos.missing();
     Launch launch;
-    if (!ReadOnlyFolder(dir.path(), launch)) GTEST_SKIP() << "no setpriv to drop root";
+    launch.program = liturdos.path().string();
+    for (const std::string& word : liturdos.wrapper()) launch.wrapper += Quote(word) + " ";
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     {
         // No comments file, and none can be made: the calendar all the same.
         Tmux t(dir.path(), launch);

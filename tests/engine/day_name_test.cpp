@@ -73,13 +73,17 @@ TEST(DayNameTest, NamesTheDaysOfTheLiturgicalYear) {
         {5, 1, 2025, "2. neděle po Narození Páně", nullptr},
         {6, 1, 2025, "Slavnost Zjevení Páně", "pondělí v době vánoční"},
         {7, 1, 2025, "úterý po Zjevení Páně", "úterý v době vánoční"},
-        {12, 1, 2025, "Svátek Křtu Páně", "3. neděle po Narození Páně"},
+        {12, 1, 2025, "Svátek Křtu Páně", "1. neděle po Zjevení Páně"},
         // Christmas Day on a Sunday: the Holy Family moves to Friday 30 December.
         {25, 12, 2022, "Slavnost Narození Páně", "Narození Páně"},
         {30, 12, 2022, "Svátek Svaté rodiny Ježíše, Marie a Josefa", "pátek v době vánoční"},
-        {1, 1, 2023, "Slavnost Matky Boží, Panny Marie", "2. neděle po Narození Páně"},
+        {1, 1, 2023, "Slavnost Matky Boží, Panny Marie", "1. neděle po Narození Páně"},
         {7, 1, 2023, "sobota po Zjevení Páně", "sobota v době vánoční"},
-        {8, 1, 2023, "Svátek Křtu Páně", "3. neděle po Narození Páně"},
+        {8, 1, 2023, "Svátek Křtu Páně", "1. neděle po Zjevení Páně"},
+        // Epiphany on a Sunday: without the Baptism that Sunday still counts from Christmas.
+        {30, 12, 2018, "Svátek Svaté rodiny Ježíše, Marie a Josefa", "1. neděle po Narození Páně"},
+        {6, 1, 2019, "Slavnost Zjevení Páně", "2. neděle po Narození Páně"},
+        {13, 1, 2019, "Svátek Křtu Páně", "1. neděle po Zjevení Páně"},
         // Far from today the rules stay the same: Easter 1700 on 11 April.
         {11, 4, 1700, "Velikonoční neděle Zmrtvýchvstání Páně", nullptr},
         {14, 4, 1700, "středa v oktávu velikonočním", nullptr},

@@ -45,7 +45,13 @@ expect liturgy ics --style '' --
 expect liturgy ics --format '' --
 expect liturgy rows --days '' --
 # Options already given are not offered again; values do not count.
-expect liturgy rows --style dos --format csv --non-catholic '' -- --from --days --dir --help
+expect liturgy rows --style win --format csv --non-catholic '' -- --from --days --dir --help
+# The terminal program's rows have no --non-catholic, in whichever order.
+expect liturgy rows --style dos '' -- --from --days --dir --format --help
+expect liturgy rows --style = dos --non --
+expect liturgy rows --style=dos --style win '' -- --from --days --non-catholic --dir --format --help
+expect liturgy rows --non-catholic --style '' -- win
+expect liturgy rows --non-catholic --style = d --
 expect liturgy ics --marked-only --from=2024-01-01 '' -- --days --dir --non-catholic --help
 expect liturgy --help '' --
 

@@ -9,13 +9,11 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/printer/fixtures.h"
 #include "tests/printer/process.h"
-#include "kal_version.h"
 
 namespace kal::test {
 namespace {
@@ -52,6 +50,7 @@ TEST(LiturgyErrors, PrintOnlyAMessageAndExitWithTwo) {
         {"past the last exact day", Nothing, {"rows", "--from", "9999-12-31", "--days", "2"}, "9999"},
         {"unknown style", Nothing, {"rows", "--style", "mac"}, "mac"},
         {"unknown format", Nothing, {"rows", "--format", "xml"}, "xml"},
+        {"non-catholic dos rows", Nothing, {"rows", "--style", "dos", "--non-catholic"}, "--non-catholic"},
         {"count 401",
          [](const std::filesystem::path& d) { WriteBytes(d / "zapisy.dat", "      401\r\n    50460\r\nx\r\n"); },
          {"rows", "--from", "1997-01-01"}, "401"},
@@ -126,56 +125,25 @@ TEST(LiturgyErrors, FailedWriteOfTheOutput) {
     EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
 }
 
-// The first of the directories of PATH that holds the program, or nothing.
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::istringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const std::string candidate = dir + "/" + name;
-        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
-    }
-    return {};
-}
-
 // Root reads every file, so the printer runs as nobody there (CI runs as
-// root). The build tree may lie in a home nobody cannot enter: nobody runs a
-// copy of the binary from a folder of its own.
+// root).
 TEST(LiturgyErrors, FileWithoutReadPermission) {
     TempDir dir;
     WriteBytes(dir / "zapisy.dat", kZapisy);
     std::filesystem::permissions(dir / "zapisy.dat", std::filesystem::perms::none);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
 
-    std::filesystem::path binary = LiturgyBinary();
-    std::vector<std::string> wrapper;
-    TempDir copyDir;
-    if (::geteuid() == 0) {
-        const std::string setpriv = FindProgram("setpriv");
-        if (setpriv.empty()) GTEST_SKIP() << "running as root and setpriv (util-linux) is missing";
-        wrapper = {setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
-        const auto open = std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                          std::filesystem::perms::others_exec;
-        binary = copyDir / "liturgy";
-        std::filesystem::copy_file(LiturgyBinary(), binary);
-        std::filesystem::permissions(binary, open);
-        std::filesystem::permissions(copyDir.path(), open);
-        std::filesystem::permissions(dir.path(), open);
-        RunOptions asNobody;
-        asNobody.wrapper = wrapper;
-        const RunResult probe = test::Run(binary, {"--version"}, asNobody);
-        ASSERT_EQ(probe.exitCode, 0) << "nobody cannot run " << binary << " (is " << copyDir.path().parent_path()
-                                     << " open to others?): " << probe.err;
-        ASSERT_EQ(probe.out, "liturgy " KAL_VERSION "\n");
-    }
+    const ProgramAsNobody liturgy(LiturgyBinary());
+    if (!liturgy.missing().empty()) GTEST_SKIP() << liturgy.missing();
     RunOptions opts;
-    opts.wrapper = wrapper;
+    opts.wrapper = liturgy.wrapper();
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"rows"}, {"rows", "--format", "json"}, {"ics"}}) {
         std::vector<std::string> args = command;
         args.insert(args.end(), {"--dir", dir.path().string()});
         SCOPED_TRACE(args.front() + " " + args[1]);
-        const RunResult r = test::Run(binary, args, opts);
+        const RunResult r = test::Run(liturgy.path(), args, opts);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;

@@ -1,6 +1,7 @@
 // What liturgy ics prints for the data files of fixtures.h, and its clock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
          "DTSTAMP:…\n"
          "DTSTART;VALUE=DATE:19970112\n"
          "DTEND;VALUE=DATE:19970113\n"
-         "SUMMARY:3. neděle po Narození Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
+         "SUMMARY:1. neděle po Zjevení Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
          "DESCRIPTION:Liturgické období: doba vánoční\\nSvátek: Jan\\nPoznámka: Křtiny \"Petr\"\\, kmotr\n"
          "TRANSP:TRANSPARENT\n"
          "END:VEVENT\n"},
@@ -150,6 +151,55 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(WithoutStamps(Unfold(r.out)), kHeader + c.events + "END:VCALENDAR\n");
     }
+}
+
+// Without the Catholic feasts the Sundays of Christmas are named by their
+// season: those up to Epiphany counted from Christmas Day, the last one, on
+// 7 to 13 January, the first Sunday after Epiphany. Checked against a count
+// of its own over three centuries.
+TEST(LiturgyIcs, NonCatholicSundaysOfChristmasCountFromChristmasDay) {
+    using namespace std::chrono;
+    const sys_days first = year{1900} / January / 1;
+    const sys_days last = year{2199} / December / 31;
+    TempDir dir;
+    const RunResult r = RunLiturgy({"ics", "--non-catholic", "--from", "1900-01-01", "--days",
+                                    std::to_string((last - first).count() + 1), "--dir", dir.path().string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<std::string> summaries;
+    for (const std::string& line : Unfold(r.out))
+        if (line.rfind("SUMMARY:", 0) == 0) summaries.push_back(line.substr(8));
+    ASSERT_EQ(summaries.size(), static_cast<std::size_t>((last - first).count() + 1));
+
+    int sundaysSinceChristmas = 0;
+    int wrong = 0;
+    int named = 0;
+    std::string shown;
+    // The count starts at the Christmas Day before the first day printed.
+    for (sys_days d = year{1899} / December / 25; d <= last; d += days{1}) {
+        const year_month_day ymd{d};
+        const unsigned day = static_cast<unsigned>(ymd.day());
+        const unsigned month = static_cast<unsigned>(ymd.month());
+        const bool sunday = weekday{d} == Sunday;
+        if (month == 12 && day == 25) sundaysSinceChristmas = 0;
+        else if (sunday) ++sundaysSinceChristmas;
+        std::string want;
+        if (sunday && ((month == 12 && day > 25) || (month == 1 && day <= 6)))
+            want = std::to_string(sundaysSinceChristmas) + ". neděle po Narození Páně";
+        else if (sunday && month == 1 && day <= 13)
+            want = "1. neděle po Zjevení Páně";
+        if (d < first) continue;
+        const std::string& got = summaries[static_cast<std::size_t>((d - first).count())];
+        const bool wrongName = want.empty() ? got.find(" po Narození Páně") != std::string::npos ||
+                                                  got.find(" po Zjevení Páně") != std::string::npos
+                                            : got != want;
+        if (!want.empty()) ++named;
+        if (!wrongName) continue;
+        if (++wrong <= 5)
+            shown += std::to_string(static_cast<int>(ymd.year())) + "-" + std::to_string(month) + "-" +
+                     std::to_string(day) + ": " + got + " (want " + (want.empty() ? "no such name" : want) + ")\n";
+    }
+    EXPECT_EQ(wrong, 0) << shown;
+    EXPECT_GT(named, 600);  // two or three such Sundays a year
 }
 
 // DTSTAMP is the run's UTC time; under a fixed clock the export is the same

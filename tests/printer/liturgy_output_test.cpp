@@ -38,6 +38,15 @@ struct Golden {
     std::string expected;
 };
 
+// 11 to 13 January 1997 as CSV without catholicMode.
+const std::string kNonCatholicCsv =
+    "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
+    "fixedFeast,comment,weekdayCycle\r\n"
+    "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,\r\n"
+    "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",\r\n"
+    "1997-01-13,50461,1,pondeli ,13. 1.1997,,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
+    "a◙b012345678901234567890123456789012345678,\r\n";
+
 const std::vector<Golden>& Goldens() {
     static const std::vector<Golden> goldens = {
         {"win, January 1997", {"--from", "1997-01-04", "--days", "10"}, '1',
@@ -125,6 +134,12 @@ const std::vector<Golden>& Goldens() {
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
          "fixedFeast,comment,weekdayCycle\r\n"
          "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"},
+        // Without catholicMode, from either source, CSV leaves out what the
+        // rows and JSON leave out: psalter week, the label's letter, the cycle.
+        {"csv, win, switch line KATOL=0", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '0',
+         kNonCatholicCsv},
+        {"csv, win, --non-catholic", {"--format", "csv", "--non-catholic", "--from", "1997-01-11", "--days", "3"}, '1',
+         kNonCatholicCsv},
         {"csv, dos", {"--style", "dos", "--format", "csv", "--from", "1997-01-05", "--days", "2"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
          "fixedFeast,comment,weekdayCycle\r\n"
@@ -175,6 +190,78 @@ TEST(LiturgyOutput, MissingFilesAreEmptyLists) {
     EXPECT_EQ(dos.out,
               "nedele  12. 1.1997      Krtu P.\n"
               "pondeli 13. 1.1997      1      MEZ\n");
+}
+
+// The value of a JSON field of one line: a number, null, or a string
+// without escapes (as these fields are), quotes removed.
+std::string JsonField(const std::string& line, const std::string& name) {
+    const std::size_t at = line.find("\"" + name + "\":");
+    if (at == std::string::npos) return "<missing>";
+    const std::size_t start = at + name.size() + 3;
+    if (line[start] == '"') return line.substr(start + 1, line.find('"', start + 1) - start - 1);
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+// CSV and JSON hide the same fields, in every mode and whichever way the mode
+// was chosen: over a year, field by field.
+TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
+    struct Mode {
+        const char* what;
+        char katol;
+        bool flag;
+        bool catholic;
+    };
+    for (const Mode& m : {Mode{"Catholic", '1', false, true}, Mode{"KATOL=0", '0', false, false},
+                          Mode{"--non-catholic", '1', true, false}}) {
+        SCOPED_TRACE(m.what);
+        TempDir dir;
+        WriteBytes(dir / "liturden.sva", LiturdenSva(m.katol));
+        std::vector<std::string> args = {"rows", "--from", "2023-11-01", "--days", "400", "--dir", dir.path().string()};
+        if (m.flag) args.push_back("--non-catholic");
+        args.insert(args.end(), {"--format", "csv"});
+        const RunResult csv = RunLiturgy(args);
+        args.back() = "json";
+        const RunResult json = RunLiturgy(args);
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        std::vector<std::string> rows = SplitLines(csv.out);
+        const std::vector<std::string> objects = SplitLines(json.out);
+        ASSERT_EQ(rows.size(), 401u);
+        ASSERT_EQ(objects.size(), 400u);
+        int withPsalterWeek = 0;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            std::vector<std::string> fields;
+            std::string& row = rows[i + 1];
+            ASSERT_EQ(row.back(), '\r');
+            row.pop_back();
+            for (std::size_t start = 0;;) {
+                const std::size_t comma = row.find(',', start);
+                fields.push_back(row.substr(start, comma - start));
+                if (comma == std::string::npos) break;
+                start = comma + 1;
+            }
+            ASSERT_EQ(fields.size(), 12u) << row;
+            SCOPED_TRACE(fields[0]);
+            auto orEmpty = [](std::string v) { return v == "null" ? std::string() : v; };
+            const std::string psalterWeek = orEmpty(JsonField(objects[i], "psalterWeek"));
+            const std::string label = orEmpty(JsonField(objects[i], "sundayLabel"));
+            const std::string weekdayCycle = orEmpty(JsonField(objects[i], "weekdayCycle"));
+            EXPECT_EQ(fields[5], psalterWeek);
+            EXPECT_EQ(fields[6], label);
+            EXPECT_EQ(fields[11], weekdayCycle);
+            withPsalterWeek += !psalterWeek.empty();
+            if (m.catholic) continue;
+            EXPECT_EQ(psalterWeek, "");
+            EXPECT_EQ(weekdayCycle, "");
+            EXPECT_EQ(JsonField(objects[i], "sundayCycle"), "null");
+            if (!label.empty()) {
+                EXPECT_EQ(label[0], ' ') << label;
+            }
+        }
+        if (m.catholic) {
+            EXPECT_GT(withPsalterWeek, 380);
+        }
+    }
 }
 
 // Today's date comes from the clock; 7 January 2024 is the Baptism of the Lord.

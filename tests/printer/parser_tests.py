@@ -182,7 +182,7 @@ class Ics(unittest.TestCase):
                 self.assertEqual(str(by_day[datetime.date(2024, 11, 24)]["SUMMARY"]), "34. neděle v mezidobí")
                 self.assertEqual(str(by_day[datetime.date(2024, 3, 31)]["SUMMARY"]),
                                  "Velikonoční neděle Zmrtvýchvstání Páně")
-                self.assertEqual(str(by_day[datetime.date(2024, 1, 7)]["SUMMARY"]), "3. neděle po Narození Páně")
+                self.assertEqual(str(by_day[datetime.date(2024, 1, 7)]["SUMMARY"]), "1. neděle po Zjevení Páně")
                 self.assertEqual(str(by_day[datetime.date(2024, 3, 19)]["SUMMARY"]),
                                  str(catholic[datetime.date(2024, 3, 19)]["SUMMARY"]))
 

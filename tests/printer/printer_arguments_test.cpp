@@ -50,11 +50,12 @@ TEST(ParseArguments, Table) {
          with([](Options& o) { o.from = DayNumberOfDate(31, 12, 9999); o.fromGiven = true; })},
         {{"rows", "--days", "0"}, true, with([](Options& o) { o.days = 0; })},
         {{"rows", "--days=182621"}, true, with([](Options& o) { o.days = 182621; })},
-        {{"rows", "--style", "dos", "--format", "csv", "--non-catholic", "--dir", "/x y"}, true,
-         with([](Options& o) {
-             o.style = Style::Dos; o.format = Format::Csv; o.nonCatholic = true; o.dir = "/x y";
-         })},
+        {{"rows", "--style", "dos", "--format", "csv", "--dir", "/x y"}, true,
+         with([](Options& o) { o.style = Style::Dos; o.format = Format::Csv; o.dir = "/x y"; })},
         {{"rows", "--style=dos", "--style=win", "--format=text"}, true, Defaults()},
+        // The last style counts, also for --non-catholic.
+        {{"rows", "--style=dos", "--non-catholic", "--style=win"}, true,
+         with([](Options& o) { o.nonCatholic = true; })},
         {{"rows", "--dir="}, true, with([](Options& o) { o.dir = ""; })},
         {{"--help"}, true, with([](Options& o) { o.help = true; })},
         {{"rows", "-h"}, true, with([](Options& o) { o.help = true; })},
@@ -94,6 +95,9 @@ TEST(ParseArguments, Table) {
         {{"rows", "--style", "DOS"}, false, {}},
         {{"rows", "--format", "CSV"}, false, {}},
         {{"rows", "--non-catholic=yes"}, false, {}},
+        // The terminal program's rows have no Catholic switch.
+        {{"rows", "--style", "dos", "--non-catholic"}, false, {}},
+        {{"rows", "--non-catholic", "--format", "csv", "--style=dos"}, false, {}},
         {{"rows", "--dir"}, false, {}},
         {{"rows", "-d", "3"}, false, {}},
         {{"rows", "--format", "JSON"}, false, {}},

@@ -6,10 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -98,5 +100,69 @@ inline int AsUnprivilegedUser(const std::vector<fs::path>& paths, const std::fun
         return body();
     });
 }
+
+// The first directory of PATH that holds the program, or nothing.
+inline std::string FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= dirs.size();) {
+        std::size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::string dir = dirs.substr(start, end - start);
+        const std::string candidate = dir + "/" + name;
+        if (!dir.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// A program of the build to start as nobody where the tests run as root.
+// Root enters every folder, nobody does not: the build tree may lie where
+// only root may go (a clone in /root), so nobody runs a copy from a scratch
+// folder open to everyone. Run as an ordinary user the program is used from
+// where it is, as that user.
+class ProgramAsNobody {
+public:
+    explicit ProgramAsNobody(const fs::path& program) : path_(program) {
+        if (::geteuid() != 0) return;
+        const std::string setpriv = FindProgram("setpriv");
+        if (setpriv.empty()) {
+            missing_ = "running as root and setpriv (util-linux) is missing";
+            return;
+        }
+        wrapper_ = {setpriv, "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+                    "--clear-groups", "--"};
+        constexpr fs::perms open = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec;
+        copy_.emplace();
+        path_ = copy_->path() / program.filename();
+        fs::copy_file(program, path_);
+        fs::permissions(path_, open);
+        fs::permissions(copy_->path(), open);
+        // Nobody's own copy, in a folder of theirs: the programs keep the
+        // files where they are started, not in a per-user folder.
+        if (::chown(copy_->path().c_str(), kNobody, kNobody) != 0)
+            throw std::runtime_error("cannot give " + copy_->path().string() + " to nobody");
+        const int reached = InChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 2;
+            return ::access(path_.c_str(), X_OK) == 0 ? 0 : 1;
+        });
+        if (reached != 0)
+            throw std::runtime_error("nobody cannot run " + path_.string() + " (is " +
+                                     copy_->path().parent_path().string() + " open to others?)");
+    }
+
+    // Why the program cannot be run as nobody here (the test skips), or empty.
+    const std::string& missing() const { return missing_; }
+    const fs::path& path() const { return path_; }
+    // The words in front of the program: setpriv's, or none.
+    const std::vector<std::string>& wrapper() const { return wrapper_; }
+
+private:
+    fs::path path_;
+    std::string missing_;
+    std::vector<std::string> wrapper_;
+    std::optional<ScratchDir> copy_;
+};
 
 }  // namespace kal::test

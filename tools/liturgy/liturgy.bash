@@ -32,10 +32,27 @@ _liturgy()
     local command=${COMP_WORDS[1]} i
     [[ $command == rows || $command == ics ]] || return 0
 
+    # The terminal program's rows have no --non-catholic: the two are not
+    # offered together. The last --style counts.
+    local style= noncatholic= word
+    for ((i = 2; i < COMP_CWORD; i++)); do
+        word=${COMP_WORDS[i]}
+        if [[ $word == --non-catholic ]]; then
+            noncatholic=1
+        elif [[ $word == --style=* ]]; then
+            style=${word#*=}
+        elif [[ $word == --style ]]; then
+            ((i + 1 < COMP_CWORD)) && [[ ${COMP_WORDS[i + 1]} == = ]] && ((i++))
+            ((i + 1 < COMP_CWORD)) && style=${COMP_WORDS[i + 1]}
+        fi
+    done
+
     local IFS=$'\n'
     case $option in
         --style)
-            [[ $command != ics ]] && COMPREPLY=($(compgen -P "$prefix" -W $'win\ndos' -- "$cur"))
+            local styles=$'win\ndos'
+            [[ $noncatholic ]] && styles=win
+            [[ $command != ics ]] && COMPREPLY=($(compgen -P "$prefix" -W "$styles" -- "$cur"))
             return 0 ;;
         --format)
             [[ $command != ics ]] && COMPREPLY=($(compgen -P "$prefix" -W $'text\ncsv\njson' -- "$cur"))
@@ -57,9 +74,10 @@ _liturgy()
         options='--from --days --dir --non-catholic --marked-only --help'
     else
         options='--from --days --style --non-catholic --dir --format --help'
+        [[ $style == dos ]] && options=${options/ --non-catholic/}
     fi
     # Each option once.
-    local word given=
+    local given=
     for ((i = 1; i < COMP_CWORD; i++)); do
         word=${COMP_WORDS[i]%%=*}
         [[ $word == --* ]] && given+=" $word "

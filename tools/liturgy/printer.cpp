@@ -178,10 +178,29 @@ void AppendJsonNumber(std::string& out, std::int64_t value, bool present) {
 constexpr const char* kCycleLetters[] = {"", "A", "B", "C"};
 constexpr const char* kWeekdayCycles[] = {"", "I", "II"};
 
+// The day as every output shows it. Without catholicMode (--non-catholic,
+// KATOL=0) the desktop rows leave out the psalter week and the label's cycle
+// letter; CSV, JSON and iCalendar leave out the same, and both cycles with
+// them (0: none). The terminal program has no such switch.
+void ComputeShownDay(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& ld) {
+    ComputeDayRecord(n, rec, ctx, ld);
+    if (ctx.program != Program::Liturden || ctx.catholicMode) return;
+    rec.psalterWeek.clear();
+    if (!rec.sundayLabel.empty()) rec.sundayLabel[0] = ' ';
+    ld.psalterWeek = 0;
+    ld.sundayCycle = 0;
+    ld.weekdayCycle = 0;
+}
+
+void AppendJsonCycle(std::string& out, const char* const names[], int cycle) {
+    if (cycle == 0) out += "null";
+    else AppendJsonString(out, names[cycle]);
+}
+
 // One object of rows --format json. The comment is the stored text (its
 // control bytes escaped), not the picture the rows show for them.
 void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, CodePage cp,
-                   bool hideCatholic, std::string& scratch) {
+                   std::string& scratch) {
     out += "{\"date\":\"";
     AppendIsoDate(out, ld.dayNumber);
     out += "\",\"dayNumber\":";
@@ -189,25 +208,18 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     out += ",\"weekday\":";
     out += static_cast<char>('0' + ld.weekday);
     out += ",\"psalterWeek\":";
-    AppendJsonNumber(out, ld.psalterWeek, ld.psalterWeek != 0 && !hideCatholic);
+    AppendJsonNumber(out, ld.psalterWeek, ld.psalterWeek != 0);
     out += ",\"season\":\"";
     out += SeasonCode(ld.season);
     out += "\",\"sundayNumber\":";
     AppendJsonNumber(out, ld.sundayNumber, ld.weekday == 7);
     out += ",\"sundayLabel\":";
-    if (rec.sundayLabel.empty()) {
-        out += "null";
-    } else {
-        std::string label = rec.sundayLabel;
-        if (hideCatholic) label[0] = ' ';  // as the row shows it: no cycle letter
-        AppendJsonString(out, label);
-    }
+    if (rec.sundayLabel.empty()) out += "null";
+    else AppendJsonString(out, rec.sundayLabel);
     out += ",\"sundayCycle\":";
-    if (hideCatholic) out += "null";
-    else AppendJsonString(out, kCycleLetters[ld.sundayCycle]);
+    AppendJsonCycle(out, kCycleLetters, ld.sundayCycle);
     out += ",\"weekdayCycle\":";
-    if (hideCatholic) out += "null";
-    else AppendJsonString(out, kWeekdayCycles[ld.weekdayCycle]);
+    AppendJsonCycle(out, kWeekdayCycles, ld.weekdayCycle);
     out += ",\"movableFeast\":";
     AppendJsonText(out, cp, TrimRight(rec.movableFeast), scratch);
     out += ",\"fixedFeast\":";
@@ -248,7 +260,8 @@ struct IcsScratch {
     std::string feast, comment, summary, description, line;
 };
 
-// One all-day VEVENT. Without catholicMode only what the rows show then.
+// One all-day VEVENT of the day as ComputeShownDay leaves it; the name
+// without catholicMode only from what the rows show then.
 void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, bool catholicMode,
                     const std::string& stamp, IcsScratch& s) {
     s.feast.clear();
@@ -267,11 +280,10 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
 
     s.description.clear();
     AppendLabelled(s.description, "Liturgické období", SeasonName(ld.season));
-    if (catholicMode) {
-        if (ld.psalterWeek != 0) AppendLabelled(s.description, "Týden žaltáře", std::to_string(ld.psalterWeek));
-        AppendLabelled(s.description, "Cyklus nedělních čtení", kCycleLetters[ld.sundayCycle]);
+    if (ld.psalterWeek != 0) AppendLabelled(s.description, "Týden žaltáře", std::to_string(ld.psalterWeek));
+    if (ld.sundayCycle != 0) AppendLabelled(s.description, "Cyklus nedělních čtení", kCycleLetters[ld.sundayCycle]);
+    if (ld.weekdayCycle != 0)
         AppendLabelled(s.description, "Cyklus čtení ve všední dny", kWeekdayCycles[ld.weekdayCycle]);
-    }
     if (!feast.empty()) AppendLabelled(s.description, "Svátek", feast);
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
@@ -345,7 +357,7 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
     std::string scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
         const DayNumber n = static_cast<DayNumber>(days.from + k);
-        ComputeDayRecord(n, rec, ctx, ld);
+        ComputeShownDay(n, rec, ctx, ld);
         line.clear();
         AppendIsoDate(line, n);
         line += ',';
@@ -367,15 +379,14 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
 }
 
 void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
-    const bool hideCatholic = ctx.program == Program::Liturden && !ctx.catholicMode;
     DayRecord rec;
     LiturgicalDay ld{};
     std::string line;
     std::string scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComputeDayRecord(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        ComputeShownDay(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
         line.clear();
-        AppendJsonDay(line, ld, rec, cp, hideCatholic, scratch);
+        AppendJsonDay(line, ld, rec, cp, scratch);
         output.append(line);
     }
 }
@@ -388,7 +399,7 @@ void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly)
     std::string event;
     IcsScratch scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComputeDayRecord(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        ComputeShownDay(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
         if (markedOnly && ld.weekday != 7 && rec.movableFeast.empty() && rec.fixedFeast.empty() &&
             rec.comment.empty())
             continue;
@@ -551,6 +562,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             error = "neznámá volba „" + args[i] + "“";
             return std::nullopt;
         }
+    }
+    // The terminal program has no such switch: its rows would come out unchanged.
+    if (o.nonCatholic && o.style == Style::Dos) {
+        error = "volba --non-catholic nepatří ke stylu dos (terminálový program katolické svátky nevypíná)";
+        return std::nullopt;
     }
     return o;
 }
