@@ -16,7 +16,7 @@
 #include "data/data_files.h"
 #include "data/legacy_text.h"
 #include "win/comment_dialogue.h"
-#include "win/data_home.h"
+#include "data/data_home.h"
 #include "win/date_dialog.h"
 #include "win/ui/pictures.h"
 #include "win/ui/services.h"
@@ -274,10 +274,9 @@ void TForm1::readFilesAndFill() {
             problems.push_back(FromUtf8(e.what()));
         }
     };
-    const DataHome home = FindDataHome(programDir_);
+    const DataHome home = FindDataHome(InstallationAt(programDir_), FilesUser::Window);
     dataDir_ = home.dir;
     if (!home.problem.empty()) problems.push_back(FromUtf8(home.problem));
-    if (home.madeNow) attempt([this] { CopySampleFeasts(SampleFeastDirectory(programDir_), dataDir_); });
     attempt([this] {
         comments.setFile(dataFile("zapisy.dat"));
         comments.loadComments();
