@@ -1,8 +1,10 @@
 #include "tools/liturgy/printer.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <exception>
 #include <new>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
+#include "celebration/celebrations.h"
 #include "codepage/text_encoding.h"
 #include "dos/day_row_layout.h"
 #include "engine/day_name.h"
@@ -25,8 +28,9 @@ namespace kal::printer {
 const char* const kUsage =
     "Použití: liturgy rows [--from RRRR-MM-DD] [--days N] [--style win|dos]\n"
     "                      [--non-catholic] [--dir ADRESÁŘ] [--format text|csv|json]\n"
+    "                      [--calendar KALENDÁŘ]\n"
     "         liturgy ics [--from RRRR-MM-DD] [--days N] [--dir ADRESÁŘ]\n"
-    "                     [--non-catholic] [--marked-only]\n"
+    "                     [--non-catholic] [--marked-only] [--calendar KALENDÁŘ]\n"
     "\n"
     "rows vypíše liturgický kalendář po dnech, jeden řádek na den, v UTF-8.\n"
     "  --from RRRR-MM-DD  první den (výchozí: dnešek)\n"
@@ -37,6 +41,9 @@ const char* const kUsage =
     "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: aktuální adresář)\n"
     "  --format csv       CSV podle RFC 4180 s hlavičkou místo textu\n"
     "  --format json      JSON Lines: jeden objekt s pojmenovanými poli na den\n"
+    "  --calendar KALENDÁŘ  čí slavení dne (od roku 1970): cz (celostátní, výchozí),\n"
+    "                     cechy, morava, praha, litomerice, hradec, budejovice,\n"
+    "                     plzen, brno, olomouc, ostrava, general (jen všeobecný)\n"
     "ics vypíše dny jako kalendář iCalendar (RFC 5545) pro kalendářové programy,\n"
     "  jednu celodenní událost na den, z dat jako rows --style win.\n"
     "  --marked-only      jen neděle, pohyblivé svátky, vlastní svátky a dny s poznámkou\n"
@@ -45,6 +52,23 @@ const char* const kUsage =
 namespace {
 
 constexpr const char* kVersion = "liturgy " KAL_VERSION "\n";
+
+// The names --calendar takes, in the order of the help.
+constexpr CalendarLayer kLayersShown[] = {
+    CalendarLayer::Czech,   CalendarLayer::Cechy,           CalendarLayer::Morava, CalendarLayer::Praha,
+    CalendarLayer::Litomerice, CalendarLayer::HradecKralove, CalendarLayer::CeskeBudejovice,
+    CalendarLayer::Plzen,   CalendarLayer::Brno,            CalendarLayer::Olomouc, CalendarLayer::OstravaOpava,
+    CalendarLayer::General,
+};
+
+std::string LayerNames() {
+    std::string names;
+    for (CalendarLayer l : kLayersShown) {
+        if (!names.empty()) names += ", ";
+        names += LayerName(l);
+    }
+    return names;
+}
 
 bool ParseDate(const std::string& s, DayNumber& out) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
@@ -197,10 +221,60 @@ void AppendJsonCycle(std::string& out, const char* const names[], int cycle) {
     else AppendJsonString(out, names[cycle]);
 }
 
+// The celebrations every output shows: none without catholicMode (the
+// Catholic calendar is switched off), none before 1970 (the library has none).
+// The layer does not depend on the style: the terminal program's rows get the
+// same list as the desktop program's.
+class ShownCelebrations {
+public:
+    ShownCelebrations(CalendarLayer layer, bool catholicMode) : calendar_(layer), catholic_(catholicMode) {}
+    std::span<const Celebration> day(DayNumber n) {
+        if (!catholic_) return {};
+        return calendar_.day(n);
+    }
+
+private:
+    CelebrationCalendar calendar_;
+    bool catholic_;
+};
+
+const char* KindName(CelebrationKind k) {
+    switch (k) {
+        case CelebrationKind::Principal: return "principal";
+        case CelebrationKind::Optional: return "optional";
+        case CelebrationKind::Commemoration: break;
+    }
+    return "commemoration";
+}
+
+void AppendSmallNumber(std::string& out, int n) {
+    if (n >= 10) out += static_cast<char>('0' + n / 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
+void AppendJsonCelebrations(std::string& out, std::span<const Celebration> day) {
+    out += ",\"celebrations\":[";
+    for (const Celebration& c : day) {
+        if (&c != day.data()) out += ',';
+        out += "{\"name\":";
+        AppendJsonString(out, c.name);
+        out += ",\"rank\":";
+        AppendSmallNumber(out, c.rank);
+        out += ",\"rankName\":";
+        AppendJsonString(out, c.rankName);
+        out += ",\"colour\":\"";
+        out += ColourName(c.colour);
+        out += "\",\"kind\":\"";
+        out += KindName(c.kind);
+        out += "\"}";
+    }
+    out += ']';
+}
+
 // One object of rows --format json. The comment is the stored text (its
 // control bytes escaped), not the picture the rows show for them.
 void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, CodePage cp,
-                   std::string& scratch) {
+                   std::span<const Celebration> celebrations, std::string& scratch) {
     out += "{\"date\":\"";
     AppendIsoDate(out, ld.dayNumber);
     out += "\",\"dayNumber\":";
@@ -226,6 +300,7 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     AppendJsonText(out, cp, TrimRight(rec.fixedFeast), scratch);
     out += ",\"comment\":";
     AppendJsonText(out, CodePage::Cp852, rec.comment, scratch);
+    AppendJsonCelebrations(out, celebrations);
     out += "}\n";
 }
 
@@ -256,22 +331,128 @@ void AppendLabelled(std::string& out, std::string_view label, std::string_view v
     out += value;
 }
 
+// The words that say what a name names: lower case without diacritics, no
+// punctuation, without "sv."/"svatého" and the rank words, so that a user's
+// "Obrácení sv. Pavla, svátek" reads as the calendar's "Obrácení svatého
+// Pavla, apoštola".
+std::vector<std::string> NameWords(std::string_view utf8) {
+    static constexpr std::string_view kDropped[] = {"sv",      "svaty",    "svata",   "svate",    "svateho",
+                                                    "svatemu", "svatym",   "svatou",  "slavnost", "svatek",
+                                                    "pamatka", "nezavazna"};
+    std::vector<std::string> words;
+    std::string word;
+    auto endWord = [&] {
+        if (!word.empty() && std::find(std::begin(kDropped), std::end(kDropped), word) == std::end(kDropped))
+            words.push_back(word);
+        word.clear();
+    };
+    for (char c : Utf8ToPlainAscii(utf8)) {
+        if (c >= 'A' && c <= 'Z') word += static_cast<char>(c - 'A' + 'a');
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) word += c;
+        else endWord();
+    }
+    endWord();
+    return words;
+}
+
+// Whether the user's feast says no more than the day's name: its words are
+// the first words of the name.
+bool SaysNoMore(std::string_view feast, std::string_view name) {
+    const std::vector<std::string> f = NameWords(feast), n = NameWords(name);
+    return !f.empty() && f.size() <= n.size() && std::equal(f.begin(), f.end(), n.begin());
+}
+
+// COLOR takes a CSS colour name. CSS's "violet" is a light pink-purple and
+// "pink" a pale one hard to tell from white on a calendar's grid: the
+// vestments' violet is "purple", their rose "hotpink".
+const char* CssColour(Colour c) {
+    switch (c) {
+        case Colour::White: return "white";
+        case Colour::Red: return "red";
+        case Colour::Green: return "green";
+        case Colour::Violet: return "purple";
+        case Colour::Rose: return "hotpink";
+        case Colour::Black: break;
+    }
+    return "black";
+}
+
+const char* CzechColour(Colour c) {
+    switch (c) {
+        case Colour::White: return "bílá";
+        case Colour::Red: return "červená";
+        case Colour::Green: return "zelená";
+        case Colour::Violet: return "fialová";
+        case Colour::Rose: return "růžová";
+        case Colour::Black: break;
+    }
+    return "černá";
+}
+
+// What NAME calls the calendar of a layer.
+const char* LayerTitle(CalendarLayer layer) {
+    switch (layer) {
+        case CalendarLayer::General: return "všeobecný římský kalendář";
+        case CalendarLayer::Czech: return "Česko";
+        case CalendarLayer::Cechy: return "Čechy";
+        case CalendarLayer::Morava: return "Morava";
+        case CalendarLayer::Praha: return "arcidiecéze pražská";
+        case CalendarLayer::Litomerice: return "diecéze litoměřická";
+        case CalendarLayer::HradecKralove: return "diecéze královéhradecká";
+        case CalendarLayer::CeskeBudejovice: return "diecéze českobudějovická";
+        case CalendarLayer::Plzen: return "diecéze plzeňská";
+        case CalendarLayer::Brno: return "diecéze brněnská";
+        case CalendarLayer::Olomouc: return "arcidiecéze olomoucká";
+        case CalendarLayer::OstravaOpava: break;
+    }
+    return "diecéze ostravsko-opavská";
+}
+
+// The names of the celebrations of one kind, "; " between them (the titles
+// hold commas).
+void AppendNamesOfKind(std::string& out, std::string_view label, std::span<const Celebration> day,
+                       CelebrationKind kind) {
+    bool any = false;
+    for (const Celebration& c : day) {
+        if (c.kind != kind) continue;
+        if (!any) {
+            if (!out.empty()) out += '\n';
+            out += label;
+            out += ": ";
+        } else {
+            out += "; ";
+        }
+        out += c.name;
+        any = true;
+    }
+}
+
 struct IcsScratch {
     std::string feast, comment, summary, description, line;
 };
 
+// What tells the exports apart: the layer and the mode, in every UID.
+struct IcsCalendar {
+    std::string uidSuffix;  // "-cz@liturgicky-kalendar"
+    bool catholicMode;
+};
+
 // One all-day VEVENT of the day as ComputeShownDay leaves it; the name
 // without catholicMode only from what the rows show then.
-void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, bool catholicMode,
-                    const std::string& stamp, IcsScratch& s) {
+void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& rec,
+                    std::span<const Celebration> day, const IcsCalendar& cal, const std::string& stamp,
+                    IcsScratch& s) {
     s.feast.clear();
     AppendDisplayUtf8(CodePage::Cp1250, rec.fixedFeast, s.feast);
     s.comment.clear();
     AppendDisplayUtf8(CodePage::Cp852, rec.comment, s.comment);
-    const std::string_view feast = TrimRight(s.feast);
+    std::string_view feast = TrimRight(s.feast);
     const std::string_view comment = TrimRight(s.comment);
+    const Celebration* principal = day.empty() ? nullptr : &day.front();
 
-    s.summary = DayName(ld, catholicMode);
+    if (principal) s.summary.assign(principal->name);
+    else s.summary = DayName(ld, cal.catholicMode);
+    if (!feast.empty() && SaysNoMore(feast, s.summary)) feast = {};
     for (std::string_view extra : {feast, comment}) {
         if (extra.empty()) continue;
         s.summary += " | ";
@@ -284,12 +465,20 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     if (ld.sundayCycle != 0) AppendLabelled(s.description, "Cyklus nedělních čtení", kCycleLetters[ld.sundayCycle]);
     if (ld.weekdayCycle != 0)
         AppendLabelled(s.description, "Cyklus čtení ve všední dny", kWeekdayCycles[ld.weekdayCycle]);
+    if (principal) {
+        AppendLabelled(s.description, "Stupeň", principal->rankName);
+        AppendLabelled(s.description, "Liturgická barva", CzechColour(principal->colour));
+        if (principal->blackAllowed) s.description += " nebo černá";
+        AppendNamesOfKind(s.description, "Nezávazné památky", day, CelebrationKind::Optional);
+        AppendNamesOfKind(s.description, "Připomínky", day, CelebrationKind::Commemoration);
+    }
     if (!feast.empty()) AppendLabelled(s.description, "Svátek", feast);
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
     out += "BEGIN:VEVENT\r\nUID:";
     AppendIcsDay(out, ld.date);
-    out += "@liturgicky-kalendar\r\nDTSTAMP:";
+    out += cal.uidSuffix;
+    out += "\r\nDTSTAMP:";
     out += stamp;
     out += "\r\nDTSTART;VALUE=DATE:";
     AppendIcsDay(out, ld.date);
@@ -298,16 +487,38 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     out += "\r\n";
     AppendTextProperty(out, "SUMMARY", s.summary, s.line);
     AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
+    // Each category a TEXT of its own: the comma between them is not escaped.
+    s.line.assign("CATEGORIES:");
+    if (principal) {
+        AppendIcsText(s.line, principal->rankName);
+        s.line += ',';
+    }
+    AppendIcsText(s.line, SeasonName(ld.season));
+    AppendFoldedLine(out, s.line);
+    if (principal) {
+        out += "COLOR:";
+        out += CssColour(principal->colour);
+        out += "\r\n";
+    }
     out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
 }
 
-constexpr const char* kIcsHeader =
-    "BEGIN:VCALENDAR\r\n"
-    "VERSION:2.0\r\n"
-    "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\r\n"
-    "CALSCALE:GREGORIAN\r\n"
-    "NAME:Liturgický kalendář\r\n"
-    "X-WR-CALNAME:Liturgický kalendář\r\n";
+std::string IcsHeader(CalendarLayer layer, bool catholicMode) {
+    std::string out =
+        "BEGIN:VCALENDAR\r\n"
+        "VERSION:2.0\r\n"
+        "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\r\n"
+        "CALSCALE:GREGORIAN\r\n";
+    std::string name = "Liturgický kalendář – ";
+    name += LayerTitle(layer);
+    if (!catholicMode) name += " (bez katolických svátků)";
+    std::string line;
+    AppendTextProperty(out, "NAME", name, line);
+    AppendTextProperty(out, "X-WR-CALNAME", name, line);
+    // A subscribed calendar is fetched again daily.
+    out += "REFRESH-INTERVAL;VALUE=DURATION:P1D\r\nX-PUBLISHED-TTL:P1D\r\n";
+    return out;
+}
 
 // The days to print: one loop per output, each kept small so that the
 // engine's day computation inlines into it.
@@ -348,9 +559,9 @@ void PrintDosRows(Output& output, Days days, const DayContext& ctx) {
     }
 }
 
-void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp, ShownCelebrations& shown) {
     output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
-                  "movableFeast,fixedFeast,comment,weekdayCycle\r\n");
+                  "movableFeast,fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n");
     DayRecord rec;
     LiturgicalDay ld{};
     std::string line;
@@ -373,41 +584,63 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
         AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
         line += ',';
         line += kWeekdayCycles[ld.weekdayCycle];
+        const std::span<const Celebration> day = shown.day(n);
+        line += ',';
+        if (!day.empty()) {
+            AppendCsvField(line, day.front().name);
+            line += ',';
+            AppendSmallNumber(line, day.front().rank);
+            line += ',';
+            line += ColourName(day.front().colour);
+        } else {
+            line += ',';
+        }
         line += "\r\n";
         output.append(line);
     }
 }
 
-void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp, ShownCelebrations& shown) {
     DayRecord rec;
     LiturgicalDay ld{};
     std::string line;
     std::string scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComputeShownDay(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeShownDay(n, rec, ctx, ld);
         line.clear();
-        AppendJsonDay(line, ld, rec, cp, scratch);
+        AppendJsonDay(line, ld, rec, cp, shown.day(n), scratch);
         output.append(line);
     }
 }
 
-void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly) {
+// False when no day was selected: then nothing is written, for a calendar
+// without a component is not one that programs take.
+bool PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly, CalendarLayer layer,
+              ShownCelebrations& shown) {
     const std::string stamp = IcsTimestamp();
-    output.append(kIcsHeader);
+    const IcsCalendar cal{std::string("-") + std::string(LayerName(layer)) +
+                              (ctx.catholicMode ? "" : "-nekatolicky") + "@liturgicky-kalendar",
+                          ctx.catholicMode};
+    bool any = false;
     DayRecord rec;
     LiturgicalDay ld{};
     std::string event;
     IcsScratch scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComputeShownDay(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeShownDay(n, rec, ctx, ld);
         if (markedOnly && ld.weekday != 7 && rec.movableFeast.empty() && rec.fixedFeast.empty() &&
             rec.comment.empty())
             continue;
+        if (!any) output.append(IcsHeader(layer, ctx.catholicMode));
+        any = true;
         event.clear();
-        AppendIcsEvent(event, ld, rec, ctx.catholicMode, stamp, scratch);
+        AppendIcsEvent(event, ld, rec, shown.day(n), cal, stamp, scratch);
         output.append(event);
     }
-    output.append("END:VCALENDAR\r\n");
+    if (any) output.append("END:VCALENDAR\r\n");
+    return any;
 }
 
 int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
@@ -459,11 +692,21 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
     const Days days{o.from, o.days};
     Output output(out);
     const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
-    if (ics) PrintIcs(output, days, ctx, o.markedOnly);
-    else if (o.format == Format::Json) PrintJson(output, days, ctx, cp);
-    else if (o.format == Format::Csv) PrintCsv(output, days, ctx, cp);
-    else if (win) PrintWinRows(output, days, ctx);
-    else PrintDosRows(output, days, ctx);
+    ShownCelebrations shown(o.calendar, catholicMode);
+    if (ics) {
+        if (!PrintIcs(output, days, ctx, o.markedOnly, o.calendar, shown))
+            return Fail(err, o.days == 0 ? "žádný den k zápisu (--days 0): prázdný kalendář se nezapisuje"
+                                         : "v období není žádný označený den (--marked-only): "
+                                           "prázdný kalendář se nezapisuje");
+    } else if (o.format == Format::Json) {
+        PrintJson(output, days, ctx, cp, shown);
+    } else if (o.format == Format::Csv) {
+        PrintCsv(output, days, ctx, cp, shown);
+    } else if (win) {
+        PrintWinRows(output, days, ctx);
+    } else {
+        PrintDosRows(output, days, ctx);
+    }
     if (!output.finish()) return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
     return 0;
 }
@@ -551,6 +794,15 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 error = "neznámý formát „" + *v + "“ (text, csv nebo json)";
                 return std::nullopt;
             }
+        } else if (name == "--calendar") {
+            const auto v = takeValue();
+            if (!v) return std::nullopt;
+            const std::optional<CalendarLayer> layer = LayerByName(*v);
+            if (!layer) {
+                error = "neznámý kalendář „" + *v + "“ (" + LayerNames() + ")";
+                return std::nullopt;
+            }
+            o.calendar = *layer;
         } else if (name == "--dir") {
             const auto v = takeValue();
             if (!v) return std::nullopt;
