@@ -6,6 +6,7 @@
 #include <ctime>
 #include <span>
 #include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -224,18 +225,27 @@ void AppendJsonCycle(std::string& out, const char* const names[], int cycle) {
 // The celebrations every output shows: none without catholicMode (the
 // Catholic calendar is switched off), none before 1970 (the library has none).
 // The layer does not depend on the style: the terminal program's rows get the
-// same list as the desktop program's.
+// same list as the desktop program's. The days come in order, so only the
+// current year is held (not the library's shared cache of many): the
+// printer's memory stays that of a short run however many years it prints.
 class ShownCelebrations {
 public:
-    ShownCelebrations(CalendarLayer layer, bool catholicMode) : calendar_(layer), catholic_(catholicMode) {}
+    ShownCelebrations(CalendarLayer layer, bool catholicMode) : layer_(layer), catholic_(catholicMode) {}
     std::span<const Celebration> day(DayNumber n) {
-        if (!catholic_) return {};
-        return calendar_.day(n);
+        if (!catholic_ || n < firstDay_) return {};
+        if (!year_ || n > year_->lastDay()) {
+            const int y = DateOfDayNumber(n).year;
+            year_.reset();
+            year_ = std::make_unique<const YearCelebrations>(y, layer_);
+        }
+        return year_->day(n);
     }
 
 private:
-    CelebrationCalendar calendar_;
+    static inline const DayNumber firstDay_ = DayNumberOfDate(1, 1, kFirstCelebrationYear);
+    CalendarLayer layer_;
     bool catholic_;
+    std::unique_ptr<const YearCelebrations> year_;
 };
 
 const char* KindName(CelebrationKind k) {
@@ -593,7 +603,7 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp, Sho
             line += ',';
             line += ColourName(day.front().colour);
         } else {
-            line += ',';
+            line += ",,";
         }
         line += "\r\n";
         output.append(line);
