@@ -145,10 +145,27 @@ void AppendCsvText(std::string& out, CodePage cp, std::string_view bytes, std::s
 
 void AppendIsoDate(std::string& out, DayNumber n) {
     const CivilDate d = DateOfDayNumber(n);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", static_cast<int>(d.year), static_cast<int>(d.month),
-                  static_cast<int>(d.day));
-    out += buf;
+    const int y = d.year, m = d.month, day = d.day;
+    const char buf[10] = {static_cast<char>('0' + y / 1000 % 10), static_cast<char>('0' + y / 100 % 10),
+                          static_cast<char>('0' + y / 10 % 10),   static_cast<char>('0' + y % 10),
+                          '-',
+                          static_cast<char>('0' + m / 10),        static_cast<char>('0' + m % 10),
+                          '-',
+                          static_cast<char>('0' + day / 10),      static_cast<char>('0' + day % 10)};
+    out.append(buf, sizeof buf);
+}
+
+// A number without std::to_string's string of its own.
+void AppendInteger(std::string& out, std::int64_t value) {
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    const bool negative = value < 0;
+    auto u = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do *--p = static_cast<char>('0' + u % 10);
+    while ((u /= 10) != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 int Fail(std::FILE* err, const std::string& message) {
@@ -196,7 +213,7 @@ void AppendJsonText(std::string& out, CodePage cp, std::string_view bytes, std::
 }
 
 void AppendJsonNumber(std::string& out, std::int64_t value, bool present) {
-    if (present) out += std::to_string(value);
+    if (present) AppendInteger(out, value);
     else out += "null";
 }
 
@@ -288,7 +305,7 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     out += "{\"date\":\"";
     AppendIsoDate(out, ld.dayNumber);
     out += "\",\"dayNumber\":";
-    out += std::to_string(ld.dayNumber);
+    AppendInteger(out, ld.dayNumber);
     out += ",\"weekday\":";
     out += static_cast<char>('0' + ld.weekday);
     out += ",\"psalterWeek\":";
@@ -582,7 +599,7 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp, Sho
         line.clear();
         AppendIsoDate(line, n);
         line += ',';
-        line += std::to_string(n);
+        AppendInteger(line, n);
         line += ',';
         line += static_cast<char>('0' + ld.weekday);
         for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
