@@ -15,6 +15,7 @@
 #include "data/comment_commands.h"
 #include "data/data_files.h"
 #include "data/legacy_text.h"
+#include "data/replace_file.h"
 #include "win/comment_dialogue.h"
 #include "win/data_home.h"
 #include "win/date_dialog.h"
@@ -62,25 +63,6 @@ TShape* MakeBar(QWidget* parent, int left, int top, int height) {
 }
 
 }  // namespace
-
-// The settings and the export are written whole, but like every file of the
-// user's only under the file's lock and only over a regular file.
-void ReplaceFile(const std::filesystem::path& file, const std::function<std::string(const std::string& old)>& compose,
-                 bool mustBeReadable) {
-    FileLock lock(file, std::chrono::milliseconds(2000));
-    try {
-        std::string old;
-        if (mustBeReadable && !lock.created()) ReadWholeDescriptor(lock.fd(), file, old);
-        WriteFileAtomically(file, compose(old));
-    } catch (...) {
-        lock.removeCreated();
-        throw;
-    }
-}
-
-void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable) {
-    ReplaceFile(file, [&content](const std::string&) { return content; }, mustBeReadable);
-}
 
 bool TitleBarReachable(std::int64_t left, std::int64_t top, int outerWidth, int titleHeight,
                        const std::vector<QRect>& screens) {
@@ -506,7 +488,7 @@ void TForm1::saveWindowPlacement() {
     const int width = OuterWidth();
     // What stands there must read as a settings file could: a file far too
     // big for one belongs to someone else and stays.
-    ReplaceFile(
+    RewriteFile(
         dataFile("liturden.ini"),
         [&](const std::string& old) {
             std::int64_t left = at.x(), top = at.y();
@@ -518,8 +500,7 @@ void TForm1::saveWindowPlacement() {
                 top = *saved.top;
             }
             return std::to_string(left) + "\r\n" + std::to_string(top) + "\r\n" + std::to_string(width) + "\r\n";
-        },
-        true);
+        });
 }
 
 void TForm1::loadWindowPlacement() {
@@ -569,7 +550,7 @@ void TForm1::exportDayList() {
         content += line.toStdString();
         content += "\r\n";
     }
-    ReplaceFile(file, content, false);
+    ReplaceFile(file, content);
     if (!Env().opener->open(file))
         Env().dialogs->showMessage(QStringLiteral("Dny jsou zapsány do souboru\n%1\n"
                                                   "Otevřít ho ale nelze: chybí program, který otevírá soubory "
