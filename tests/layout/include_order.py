@@ -2,7 +2,7 @@
 """Fails when a source file includes a header from a folder above its own.
 
 The folders stack up as the libraries do: codepage/, then engine/, then
-data/, then the two programs dos/ and win/ side by side, then tools/. A file
+celebration/, then data/, then the two programs dos/ and win/ side by side, then tools/. A file
 may include its own folder and the folders below it. Only win/ may include
 Qt, and only dos/terminal.* curses.
 
@@ -12,7 +12,7 @@ import pathlib
 import re
 import sys
 
-RANK = {"codepage": 0, "engine": 1, "data": 2, "dos": 3, "win": 3, "tools": 4}
+RANK = {"codepage": 0, "engine": 1, "celebration": 1.5, "data": 2, "dos": 3, "win": 3, "tools": 4}
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"', re.M)
 SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<([^>]+)>', re.M)
 

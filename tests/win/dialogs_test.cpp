@@ -9,6 +9,7 @@
 
 #include <csignal>
 
+#include "codepage/czech_codepage.h"
 #include "win/comment_dialogue.h"
 #include "win_suites.h"
 #include "win_test_support.h"
@@ -247,34 +248,103 @@ private slots:
         std::signal(SIGXFSZ, SIG_DFL);
     }
 
-    void lineBreaksAndEndOfFileRefused() {
+    void lineBreaksAndTabsBecomeBlanks_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF") << QString::fromUtf8("světe\r\nnový") << QString::fromUtf8("světe nový");
+        QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a b");
+        QTest::newRow("CR") << QStringLiteral("a\rb") << QStringLiteral("a b");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a b");
+        QTest::newRow("a run") << QStringLiteral("two\n\n\t lines\r\n") << QStringLiteral("two  lines ");
+    }
+    void lineBreaksAndTabsBecomeBlanks() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Harness h;
+        h.start();
+        h.dialogs.inputAnswers = {typed};
+        h.form->editSelectedComment();
+        QVERIFY(h.dialogs.messages.empty());
+        QCOMPARE(h.rowNote(0), *ui::ToCp1250(shown));
+        const std::string stored = windowsToDos(*ui::ToCp1250(shown));
+        QVERIFY(File(h).find("\r\n" + stored + "\r\n") != std::string::npos);
+    }
+
+    // What the file would not give back as typed is refused by name, and the
+    // box opens again with the text.
+    void charactersThatWouldComeBackOtherwiseRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("umlaut, ellipsis, section, dash")
+            << QString::fromUtf8("Müller… §–")
+            << QStringList{QString::fromUtf8("„ü“"), QString::fromUtf8("„…“"), QString::fromUtf8("„§“"),
+                           QString::fromUtf8("„–“")};
+        QTest::newRow("euro") << QString::fromUtf8("5 €") << QStringList{QString::fromUtf8("„€“")};
+        QTest::newRow("quotes") << QString::fromUtf8("„uvozovky“")
+                                << QStringList{QString::fromUtf8("„„“"), QString::fromUtf8("„““")};
+        QTest::newRow("no-break space") << QString::fromUtf8("a\u00A0b") << QStringList{QStringLiteral("U+00A0")};
+        QTest::newRow("bell") << QStringLiteral("a\ab") << QStringList{QStringLiteral("U+0007")};
+        QTest::newRow("end of file") << QStringLiteral("a\x1A" "b") << QStringList{QStringLiteral("U+001A")};
+        QTest::newRow("escape") << QStringLiteral("\x1B[31mred") << QStringList{QStringLiteral("U+001B")};
+    }
+    void charactersThatWouldComeBackOtherwiseRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, named);
         Harness h;
         h.start();
         const std::string before = File(h);
-        // Typed or pasted: each would end a line or the file in zapisy.dat.
-        for (const char* typed : {"a\r\nb", "a\nb", "a\rb", "two\nlines\n", "a\x1a" "b"}) {
-            h.dialogs.messages.clear();
-            h.dialogs.inputsOpened.clear();
-            const QString text = QString::fromLatin1(typed);
-            h.dialogs.inputAnswers = {text, std::nullopt};
-            h.form->editSelectedComment();
-            QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
-            QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("řádk")));
-            QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", text}));  // opened again with the text
-            QCOMPARE(File(h), before);
-        }
-        // Mended in the box that opens again: stored.
-        h.dialogs.messages.clear();
-        h.dialogs.inputAnswers = {QStringLiteral("x\ny"), QStringLiteral("x y")};
+        h.dialogs.inputAnswers = {typed, std::nullopt};
         h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
-        QCOMPARE(h.rowNote(0), std::string("x y"));
-        // Other control bytes stay allowed.
+        for (const QString& n : named) QVERIFY2(h.dialogs.messages[0].contains(n), qPrintable(h.dialogs.messages[0]));
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", typed}));  // opened again with the text
+        QCOMPARE(File(h), before);
+        // Mended in the box that opens again: stored.
         h.dialogs.messages.clear();
-        h.dialogs.inputAnswers = {QString::fromLatin1("a\tb\x01" "c\x1b")};
+        h.dialogs.inputAnswers = {typed, QStringLiteral("Muller")};
+        h.form->editSelectedComment();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(h.rowNote(0), std::string("Muller"));
+    }
+
+    // A text the file already holds stays as it is when the box comes back
+    // untouched, control bytes and all.
+    void untouchedTextWithControlBytesIsNotRewritten() {
+        Harness h;
+        const std::string zap = "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\na\x07\nb\xE1\r\n";
+        WriteBytes(h.file("zapisy.dat"), zap);
+        h.start();
+        h.dialogs.inputAnswers = {std::nullopt};
+        h.form->editSelectedComment();
+        const QString opened = h.dialogs.inputsOpened.back();
+        h.dialogs.inputAnswers = {opened};
         h.form->editSelectedComment();
         QVERIFY(h.dialogs.messages.empty());
-        QVERIFY(File(h).find("\r\na\tb\x01" "c\x1b\r\n") != std::string::npos);
+        QCOMPARE(File(h), zap);
+    }
+
+    // A comments file that failed to read is read again by the next command:
+    // once mended, its comments show and the change is saved.
+    void aMendedFileIsReadByTheNextCommand() {
+        Harness h;
+        const std::string day = std::to_string(h.day(5, 3, 1997));
+        WriteBytes(h.file("zapisy.dat"), "1\r\n" + day + "\r\nold\r\n");
+        h.start();
+        QCOMPARE(h.rowNote(0), std::string("old"));
+        std::filesystem::remove(h.file("zapisy.dat"));
+        std::filesystem::create_directory(h.file("zapisy.dat"));
+        h.dialogs.inputAnswers = {QStringLiteral("lost")};
+        h.form->editSelectedComment();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.inputsOpened.empty());
+        QCOMPARE(h.rowNote(0), std::string());
+        std::filesystem::remove(h.file("zapisy.dat"));
+        WriteBytes(h.file("zapisy.dat"), "1\r\n" + day + "\r\nmended\r\n");
+        h.dialogs.inputAnswers = {QStringLiteral("new")};
+        h.form->editSelectedComment();
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"mended"}));
+        QCOMPARE(h.rowNote(0), std::string("new"));
+        QCOMPARE(File(h), "        1\r\n" + std::string(9 - day.size(), ' ') + day + "\r\nnew\r\n");
     }
 
     void pruneRules() {
