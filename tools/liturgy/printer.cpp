@@ -39,7 +39,7 @@ const char* const kUsage =
     "  --style win        řádky jako export okenního programu (zapisy.dat, liturden.sva)\n"
     "  --style dos        78 sloupců řádku terminálového programu (zapisy.dat, svatky.dat)\n"
     "  --non-catholic     vypne katolické svátky, týden žaltáře a cyklus čtení (win)\n"
-    "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: aktuální adresář)\n"
+    "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: tam, kde je čte liturdos)\n"
     "  --format csv       CSV podle RFC 4180 s hlavičkou místo textu\n"
     "  --format json      JSON Lines: jeden objekt s pojmenovanými poli na den\n"
     "  --calendar KALENDÁŘ  čí slavení dne (od roku 1970): cz (celostátní, výchozí),\n"
@@ -670,7 +670,8 @@ bool PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly,
     return any;
 }
 
-int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
+int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
+                 const std::filesystem::path& defaultDir) {
     std::string error;
     std::optional<Options> parsed = ParseArguments(args, error);
     if (!parsed) {
@@ -699,8 +700,9 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
         return Fail(err, "poslední den by padl za 31. 12. 9999");
     }
 
+    if (!o.dirGiven) o.dir = defaultDir;
     std::error_code ec;
-    if (!std::filesystem::is_directory(o.dir, ec))
+    if (o.dirGiven && !std::filesystem::is_directory(o.dir, ec))
         return Fail(err, "adresář „" + o.dir.string() + "“ neexistuje");
 
     const bool win = o.style == Style::Win;
@@ -834,6 +836,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             const auto v = takeValue();
             if (!v) return std::nullopt;
             o.dir = *v;
+            o.dirGiven = true;
         } else {
             error = "neznámá volba „" + args[i] + "“";
             return std::nullopt;
@@ -847,11 +850,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     return o;
 }
 
-int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
+int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
+        const std::filesystem::path& defaultDir) {
     // The last line of defence: no failure may end the program without a
     // message (std::terminate would abort it). No allocation on these paths.
     try {
-        return RunUnguarded(args, clock, out, err);
+        return RunUnguarded(args, clock, out, err, defaultDir);
     } catch (const std::bad_alloc&) {
         std::fputs("liturgy: nedostatek paměti\n", err);
     } catch (const std::exception& e) {

@@ -24,6 +24,7 @@ struct Options {
     bool nonCatholic = false;
     CalendarLayer calendar = CalendarLayer::Czech;  // whose celebrations
     std::filesystem::path dir = ".";
+    bool dirGiven = false;
     Format format = Format::Text;
     bool markedOnly = false;  // ics
     bool help = false;
@@ -35,8 +36,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
 
 // Runs the printer; the exit code: 0, or 2 after a message on err. Nothing
 // escapes: every failure ends in a message. The clock is read once, for the
-// first day when --from is not given.
-int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err);
+// first day when --from is not given. Without --dir the files are read from
+// defaultDir, which need not exist (then there are none).
+int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
+        const std::filesystem::path& defaultDir = ".");
 
 extern const char* const kUsage;
 
