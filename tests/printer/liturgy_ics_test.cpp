@@ -216,7 +216,7 @@ TEST(LiturgyIcs, NamesEachDayByItsPrincipalCelebration) {
         {"2026-12-13", "cz", "3. neděle adventní", "hotpink", "neděle,doba adventní"},
         {"2026-12-20", "general", "4. neděle adventní", "purple", "neděle,doba adventní"},
         {"2026-11-02", "cz", "Vzpomínka na všechny věrné zemřelé", "purple", "vzpomínka,mezidobí"},
-        {"1969-12-28", "cz", "Svátek Svaté rodiny Ježíše\\\\, Marie a Josefa", "", "doba vánoční"},
+        {"1969-12-28", "cz", "Svátek Svaté rodiny Ježíše\\, Marie a Josefa", "", "doba vánoční"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.calendar);
