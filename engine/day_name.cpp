@@ -60,8 +60,6 @@ std::string ChristmasName(const LiturgicalDay& d, bool catholicMode) {
 
 }  // namespace
 
-const char* MovableFeastName(MovableFeast f) { return kFeastNames[static_cast<int>(f)]; }
-
 const char* SeasonName(Season s) {
     switch (s) {
         case Season::Advent: return "doba adventní";
@@ -72,8 +70,6 @@ const char* SeasonName(Season s) {
     }
     return "mezidobí";
 }
-
-const char* CzechWeekdayName(int weekday) { return weekday >= 1 && weekday <= 7 ? kWeekdays[weekday] : ""; }
 
 std::string DayName(const LiturgicalDay& d, bool catholicMode) {
     const MovableFeast feast = LiturdenMovableFeast(d, catholicMode);

@@ -7,14 +7,8 @@
 
 namespace kal {
 
-// "Slavnost Nanebevstoupení Páně", "Popeleční středa"; empty for None.
-const char* MovableFeastName(MovableFeast f);
-
 // "doba adventní", "doba vánoční", "mezidobí", "doba postní", "doba velikonoční".
 const char* SeasonName(Season s);
-
-// "pondělí" .. "neděle" for 1..7.
-const char* CzechWeekdayName(int weekday);
 
 // "3. neděle adventní", "středa 3. týdne v mezidobí", a movable feast by its
 // name, the days of Christmas by theirs. Without catholicMode only what the

@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
