@@ -32,8 +32,8 @@ struct Options {
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // Runs the printer; the exit code: 0, or 2 after a message on err. Nothing
-// escapes: every failure ends in a message. The clock is read once, for the
-// first day when --from is not given.
+// escapes: every failure ends in a message. The clock is read for the first
+// day when --from is not given, and by ics once for the time of the run.
 int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err);
 
 extern const char* const kUsage;
