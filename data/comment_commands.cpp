@@ -25,20 +25,23 @@ bool Commit(CommentStore& store, CommentDialogue& dialogue, const std::function<
     return false;
 }
 
-}  // namespace
-
-CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDialogue& dialogue) {
-    if (!store.changesAllowed()) {
-        dialogue.showChangesRefused(store.refusalReason());
-        return CommandOutcome::Refused;
-    }
-    // Show the day's text as the file holds it now.
+// Reads the file as it is now, which also mends a store whose earlier read
+// failed; false when changes stay refused (the reason has been shown).
+bool ReadyForChange(CommentStore& store, CommentDialogue& dialogue) {
     try {
         store.refresh();
     } catch (const DataFileError&) {
-        dialogue.showChangesRefused(store.refusalReason());
-        return CommandOutcome::Refused;
     }
+    if (store.changesAllowed()) return true;
+    dialogue.showChangesRefused(store.refusalReason());
+    return false;
+}
+
+}  // namespace
+
+CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDialogue& dialogue) {
+    // The day's text is shown as the file holds it now.
+    if (!ReadyForChange(store, dialogue)) return CommandOutcome::Refused;
     const CzechCodePage shownIn = dialogue.displayCodePage();
     const int p0 = store.findComment(selectedDay);
     const std::string start = convertCzech(p0 == store.count() + 1 ? std::string() : store.entry(p0).text,
@@ -104,10 +107,7 @@ CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDi
 
 CommandOutcome pruneComments(CommentStore& store, DayNumber selectedDay, DayNumber today,
                              CommentDialogue& dialogue) {
-    if (!store.changesAllowed()) {
-        dialogue.showChangesRefused(store.refusalReason());
-        return CommandOutcome::Refused;
-    }
+    if (!ReadyForChange(store, dialogue)) return CommandOutcome::Refused;
     if (!dialogue.confirmPrune()) return CommandOutcome::Unchanged;
     if (static_cast<std::int64_t>(selectedDay) >= static_cast<std::int64_t>(today) - 7) {
         dialogue.refusePrune();

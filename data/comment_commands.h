@@ -16,7 +16,8 @@ public:
     // to code page 852 around askText.
     virtual CzechCodePage displayCodePage() const { return CzechCodePage::Cp852; }
     // Shows `opened` for editing and gives back the final text, or nothing
-    // when the user cancels.
+    // when the user cancels. What the user typed holds only what a comment
+    // may hold (comment_text.h); `opened` given back untouched stays as it is.
     virtual std::optional<std::string> askText(const std::string& opened) = 0;
     // A text longer than 42 bytes came back; the box opens again with it.
     virtual void showTooLong() = 0;

@@ -28,7 +28,9 @@ void AppendRightAligned9(std::string& out, std::int64_t value) {
 }  // namespace
 
 std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::filesystem::path& file) {
-    LegacyTextReader in(bytes);
+    // A file saved by a UTF-8 editor with its mark; the next save writes 852.
+    std::string converted;
+    LegacyTextReader in(TextInCodePage(bytes, CodePage::Cp852, false, converted));
     const LegacyTextReader::Number count = in.readNumber();
     if (count.status == LegacyTextReader::NumberStatus::Invalid) BadNumber(file, count, "počet záznamů");
     if (count.value < 0 || count.value > maxComments)
@@ -50,10 +52,6 @@ std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::files
         entries.push_back(std::move(e));
     }
     return entries;
-}
-
-bool FitsCommentLine(std::string_view text) {
-    return text.find('\r') == std::string_view::npos && text.find('\x1A') == std::string_view::npos;
 }
 
 std::string SerializeComments(const std::vector<CommentEntry>& entries) {
@@ -122,6 +120,7 @@ bool CommentStore::createFile() {
 }
 
 void CommentStore::loadComments(bool createIfMissing) {
+    createIfMissing_ = createIfMissing;
     entries_.clear();
     days_.clear();
     stamp_ = {};
@@ -151,6 +150,11 @@ void CommentStore::loadComments(bool createIfMissing) {
 }
 
 void CommentStore::refresh() {
+    // A file that failed to load may have been mended since: read it afresh.
+    if (state_ == State::LoadFailed || state_ == State::CreateFailed) {
+        loadComments(createIfMissing_);
+        return;
+    }
     if (state_ != State::Loaded) return;
     try {
         std::string bytes;
@@ -175,9 +179,12 @@ std::string CommentStore::serializeForFile() const {
 }
 
 bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
-    requireChangesAllowed();
+    // After a failed read the read under the lock decides: a mended file
+    // takes changes again.
+    if (state_ != State::LoadFailed) requireChangesAllowed();
     FileLock lock(file_, lockWait_);
-    // A file made just now by the lock held nothing: what we hold is kept.
+    // A file made just now by the lock held nothing: what we hold is kept
+    // (nothing, after a failed read).
     if (!lock.created() && lock.stamp() != stamp_) {
         try {
             std::string bytes;
@@ -189,6 +196,10 @@ bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
         } catch (...) {
             failLoad();
         }
+    }
+    if (state_ == State::LoadFailed) {
+        state_ = State::Loaded;
+        refusalReason_.clear();
     }
     std::vector<CommentEntry> before = entries_;
     try {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/comment_text.h"
 #include "data/data_files.h"
 #include "engine/day_number.h"
 
@@ -26,11 +27,9 @@ struct CommentEntry {
 // The entries of a comments file. Throws DataFileError (named after `file`)
 // on a number that cannot be read and on a count outside 0..400.
 std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::filesystem::path& file);
-// Throws std::invalid_argument for a text the file cannot hold (CR ends its
-// line, 1A the whole file).
+// Throws std::invalid_argument for a text the file cannot hold
+// (FitsCommentLine).
 std::string SerializeComments(const std::vector<CommentEntry>& entries);
-// Whether a text can stand on a line of the file.
-bool FitsCommentLine(std::string_view text);
 
 // Another program held the comments file's lock for longer than the store
 // waits. Nothing was written; the change can be tried again.
@@ -50,14 +49,16 @@ public:
 
     // Creates the file ("  0") when it does not exist and createIfMissing is
     // set, then reads it. On any failure (also std::bad_alloc) the store stays
-    // empty, refuses every change for the rest of the run and throws a
-    // DataFileError. A file that could not be created is no error: the state
-    // is CreateFailed.
+    // empty, refuses every change until a later read succeeds (refresh,
+    // update) and throws a DataFileError. A file that could not be created is
+    // no error: the state is CreateFailed.
     void loadComments(bool createIfMissing = true);
 
     // Reads the file again when it changed since this store last read or
     // wrote it (no lock: for showing the current text before an edit). A
-    // failure makes the store LoadFailed and throws DataFileError.
+    // failure makes the store LoadFailed and throws DataFileError. A store
+    // whose load failed loads again, as loadComments did: a mended file is
+    // taken, a still broken one throws again.
     void refresh();
 
     // The read-modify-write of every change: under an exclusive lock on the
@@ -68,12 +69,15 @@ public:
     // Throws CommentsBusy when another program holds the lock past lockWait;
     // DataFileError when reading or writing fails (the store then holds the
     // file's content without the change; after a read failure it is
-    // LoadFailed); std::logic_error when changes are refused.
+    // LoadFailed); std::logic_error when changes are refused. A LoadFailed
+    // store reads the file under the lock like any other and, when that
+    // succeeds, takes changes again.
     bool update(const std::function<bool(CommentStore&)>& change);
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
     State state() const { return state_; }
-    // False after a failed load: nothing may change, the file is never written.
+    // False after a failed load: nothing may change, the file is never
+    // written, until the file reads again.
     bool changesAllowed() const { return state_ != State::LoadFailed && state_ != State::CreateFailed; }
     // Why changes are refused (UTF-8), empty while they are allowed.
     const std::string& refusalReason() const { return refusalReason_; }
@@ -118,6 +122,7 @@ private:
     std::string refusalReason_;
     FileStamp stamp_;  // of the file as last read or written
     std::chrono::milliseconds lockWait_{2000};
+    bool createIfMissing_ = true;  // as the last load was asked
 };
 
 }  // namespace kal

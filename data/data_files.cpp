@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,28 +56,48 @@ std::string TooLarge(std::int64_t size, std::size_t maxBytes) {
     return out + "; největší dovolená velikost je " + limit + ", soubor nebyl načten";
 }
 
-// A name mkstemp makes from ".<name>.XXXXXX".
-bool IsTemporaryOf(const std::string& entry, const std::string& prefix) {
-    if (entry.size() != prefix.size() + 6 || entry.compare(0, prefix.size(), prefix) != 0) return false;
-    for (std::size_t i = prefix.size(); i < entry.size(); ++i) {
-        const char c = entry[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-    }
-    return true;
+// Temporary files are ".<name>.kal-tmp.<pid>.XXXXXX": a name no person
+// chooses, which says whose it is. Older builds used ".<name>.XXXXXX", which
+// a user's ".zapisy.dat.zaloha" matches too; those are never touched.
+std::string TemporaryPrefix(const std::string& name) { return "." + name + ".kal-tmp."; }
+
+std::string OurTemporaryPrefix(const std::string& name) {
+    return TemporaryPrefix(name) + std::to_string(::getpid()) + ".";
 }
 
-// Temporary files of saves that were killed before their rename.
-void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& prefix,
-                            const std::filesystem::path& ours) {
-    const std::string ourName = ours.filename().string();
+// The process that made a temporary file of `name`, or 0 when `entry` is no
+// such file.
+pid_t TemporaryOwner(const std::string& entry, const std::string& name) {
+    const std::string prefix = TemporaryPrefix(name);
+    if (entry.compare(0, prefix.size(), prefix) != 0) return 0;
+    std::size_t i = prefix.size();
+    long long pid = 0;
+    const std::size_t digitsFrom = i;
+    for (; i < entry.size() && entry[i] >= '0' && entry[i] <= '9' && i - digitsFrom < 10; ++i)
+        pid = pid * 10 + (entry[i] - '0');
+    if (i == digitsFrom || entry[digitsFrom] == '0' || pid > 0x7FFFFFFF) return 0;
+    if (i >= entry.size() || entry[i] != '.' || entry.size() - (i + 1) != 6) return 0;
+    for (++i; i < entry.size(); ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return 0;
+    }
+    return static_cast<pid_t>(pid);
+}
+
+bool ProcessGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// Temporary files of saves that were killed before their rename. One of a
+// process that still runs may be a save in progress and stays.
+void RemoveStaleTemporaries(const std::filesystem::path& dir, const std::string& name) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return;
     while (const dirent* e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (name == ourName || !IsTemporaryOf(name, prefix)) continue;
+        const std::string entry = e->d_name;
+        const pid_t owner = TemporaryOwner(entry, name);
+        if (owner <= 0 || owner == ::getpid() || !ProcessGone(owner)) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(d), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-            ::unlinkat(::dirfd(d), name.c_str(), 0);
+        if (::fstatat(::dirfd(d), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            ::unlinkat(::dirfd(d), entry.c_str(), 0);
     }
     ::closedir(d);
 }
@@ -277,18 +298,16 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
         mode = ModeForNewFile();
     }
 
-    const std::string prefix = "." + target.filename().string() + ".";
+    const std::string name = target.filename().string();
     std::string tmpName;
     const char* what = nullptr;
-    const int fd = WriteTemporary(dir, prefix, content, mode, tmpName, what);
+    const int fd = WriteTemporary(dir, OurTemporaryPrefix(name), content, mode, tmpName, what);
     if (fd < 0) fail(what, errno);
     // Stamped before the rename: once it is done, another program may rename
     // its own file there before we could look.
     struct stat st {};
     if (written != nullptr && ::fstat(fd, &st) == 0) *written = StampOf(st);
-    // Leftovers go while the file is still ours under the caller's lock; after
-    // the rename another program may already be writing its temporary file.
-    RemoveStaleTemporaries(dir, prefix, tmpName);
+    RemoveStaleTemporaries(dir, name);
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpName.c_str());
@@ -306,7 +325,8 @@ int CreateFileExclusively(const std::filesystem::path& file, std::string_view co
     const std::filesystem::path dir = DirectoryOf(file);
     std::string tmpName;
     const char* what = nullptr;
-    const int fd = WriteTemporary(dir, "." + file.filename().string() + ".", content, ModeForNewFile(), tmpName, what);
+    const int fd = WriteTemporary(dir, OurTemporaryPrefix(file.filename().string()), content, ModeForNewFile(),
+                                  tmpName, what);
     if (fd < 0) return errno;
     const bool closed = ::close(fd) == 0;
     int err = closed ? 0 : errno;

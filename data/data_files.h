@@ -69,8 +69,9 @@ std::filesystem::path ResolveWriteTarget(const std::filesystem::path& file);
 // Writes the whole content next to the file and renames it over the old one,
 // so the file is always either the old or the new content. Only ever
 // replaces a regular file, and never one that is write-protected; a link
-// stays a link. Temporary files that an interrupted save left behind are
-// removed after a successful one. Throws DataFileError.
+// stays a link. The temporary file bears the program's name and process id;
+// one that a killed save left behind goes at a later save, once its process
+// is gone. No file of any other name is ever removed. Throws DataFileError.
 void WriteFileAtomically(const std::filesystem::path& file, std::string_view content,
                          FileStamp* written = nullptr);
 

@@ -5,7 +5,6 @@
 #include "data/data_files.h"
 #include "data/last_match.h"
 #include "data/legacy_text.h"
-#include "codepage/text_encoding.h"
 
 namespace kal {
 
@@ -21,18 +20,9 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
     const std::size_t limit = liturden ? maxFeastsLiturden : maxFeastsLiturdos;
     const std::size_t textLength = liturden ? 35 : 10;
 
-    // A Linux editor writes UTF-8: bring it into the program's code page
-    // before the byte limits count.
-    // Editors that write UTF-8 may start the file with a byte-order mark.
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+    // Converted before the byte limits count.
     std::string converted;
-    const std::string_view untilEof = bytes.substr(0, bytes.find('\x1A'));
-    bool hasHighBytes = false;
-    for (char c : untilEof) hasHighBytes |= static_cast<unsigned char>(c) >= 0x80;
-    if (hasHighBytes && IsValidUtf8(untilEof)) {
-        converted = *FromUtf8(liturden ? CodePage::Cp1250 : CodePage::Cp852, untilEof, '?');
-        bytes = converted;
-    }
+    bytes = TextInCodePage(bytes, liturden ? CodePage::Cp1250 : CodePage::Cp852, true, converted);
 
     FeastParseResult result;
     LegacyTextReader in(bytes);

@@ -4,6 +4,18 @@
 
 namespace kal {
 
+std::string_view TextInCodePage(std::string_view bytes, CodePage cp, bool utf8WithoutMark, std::string& scratch) {
+    const bool marked = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+    if (marked) bytes.remove_prefix(3);
+    else if (!utf8WithoutMark) return bytes;
+    const std::string_view untilEof = bytes.substr(0, bytes.find('\x1A'));
+    bool hasHighBytes = false;
+    for (char c : untilEof) hasHighBytes |= static_cast<unsigned char>(c) >= 0x80;
+    if (!hasHighBytes || !IsValidUtf8(untilEof)) return bytes;
+    scratch = *FromUtf8(cp, untilEof, '?');
+    return scratch;
+}
+
 LegacyTextReader::LegacyTextReader(std::string_view bytes) {
     const std::size_t eofMark = bytes.find('\x1A');
     data_ = bytes.substr(0, eofMark);

@@ -5,9 +5,19 @@
 // files written by Linux editors read line by line.
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "codepage/text_encoding.h"
+
 namespace kal {
+
+// A text file's bytes in code page `cp`. Linux editors write UTF-8: a file
+// that starts with the UTF-8 byte-order mark is read as UTF-8, and so, when
+// `utf8WithoutMark` is set, is any file that is valid UTF-8 with a byte of
+// 80 or above. Such a text is converted up to the byte 1A, a character the
+// code page lacks becoming "?". The result views `bytes` or `scratch`.
+std::string_view TextInCodePage(std::string_view bytes, CodePage cp, bool utf8WithoutMark, std::string& scratch);
 
 class LegacyTextReader {
 public:

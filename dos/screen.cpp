@@ -32,6 +32,10 @@ void Screen::write(unsigned char ch) {
         ++generation_;
         return;
     }
+    put(ch);
+}
+
+void Screen::put(unsigned char ch) {
     cells_[index(cursorScreenColumn(), cursorScreenRow())] = Cell{ch, foreground_, background_};
     ++generation_;
     if (cursorColumn_ < width())
@@ -42,6 +46,10 @@ void Screen::write(unsigned char ch) {
 
 void Screen::write(std::string_view text) {
     for (char c : text) write(static_cast<unsigned char>(c));
+}
+
+void Screen::writeCharacters(std::string_view text) {
+    for (char c : text) put(static_cast<unsigned char>(c));
 }
 
 void Screen::newLine() {

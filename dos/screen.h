@@ -32,6 +32,9 @@ public:
     // bytes included, are shown as characters.
     void write(unsigned char ch);
     void write(std::string_view text);
+    // Text from a file: every byte a character, 7 too, shown by its picture
+    // as the printer shows it, so no byte ever rings or moves the cursor.
+    void writeCharacters(std::string_view text);
     // To the first column of the next line, scrolling at the window's bottom.
     void newLine();
     void clear();
@@ -57,6 +60,7 @@ private:
     static int index(int column, int row) { return (row - 1) * kScreenColumns + (column - 1); }
     int width() const { return right_ - left_ + 1; }
     int height() const { return bottom_ - top_ + 1; }
+    void put(unsigned char ch);
     void blankRow(int screenRow);
     void copyRow(int fromScreenRow, int toScreenRow);
 

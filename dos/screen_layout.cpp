@@ -62,7 +62,7 @@ void drawDayRow(Screen& screen, const DayLookup* lookup, DayNumber firstDay, std
         screen.gotoXY(f.column, row);
         screen.textColour(f.foreground);
         screen.textBackground(layout.background);
-        screen.write(f.text);
+        screen.writeCharacters(f.text);
     }
     screen.textColour(LightCyan);
     screen.textBackground(Blue);

@@ -4,8 +4,13 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/day_number.h"
 #include "win/date_dialog.h"
@@ -43,6 +48,57 @@ const char kHelp[] =
     "o 14 dní, Home dnešek, Enter komentář, F1 vysvětlivky, Esc minimalizace;\n"
     "pravé tlačítko myši mění velikost okna.\n";
 
+const char kNoDisplay[] = "liturden: okno není kde ukázat, grafický displej ";
+const char kNoDisplayHint[] = "LITURDEN potřebuje grafické prostředí; v terminálu poslouží liturdos.\n";
+
+// --help and --version: a write that fails (a full disk) is said and fails the program.
+int PrintInformation(const char* text) {
+    std::fputs(text, stdout);
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int error = errno;
+    std::fprintf(stderr, "liturden: zápis výstupu selhal: %s\n", std::strerror(error));
+    return 1;
+}
+
+// While the application connects to the window system: a display that
+// cannot be reached ends the program with a message of its own, where Qt
+// would abort with advice to reinstall it. Qt's other messages of the start
+// are passed on afterwards.
+class FailedDisplayGuard {
+public:
+    FailedDisplayGuard() { previous_ = qInstallMessageHandler(&Collect); }
+    ~FailedDisplayGuard() {
+        qInstallMessageHandler(previous_);
+        for (const Held& m : held_) qt_message_output(m.type, QMessageLogContext(), m.text);
+        held_.clear();
+    }
+    FailedDisplayGuard(const FailedDisplayGuard&) = delete;
+    FailedDisplayGuard& operator=(const FailedDisplayGuard&) = delete;
+
+private:
+    struct Held {
+        QtMsgType type;
+        QString text;
+    };
+    static void Collect(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type != QtFatalMsg) {
+            held_.push_back({type, text});
+            return;
+        }
+        std::string named;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            if (const char* value = std::getenv(name); value && *value)
+                named += std::string(named.empty() ? " (" : ", ") + name + "=" + value;
+        const std::string message =
+            std::string(kNoDisplay) + "není dostupný" + (named.empty() ? "" : named + ")") + ".\n" + kNoDisplayHint;
+        std::fputs(message.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    static inline std::vector<Held> held_;
+    QtMessageHandler previous_ = nullptr;
+};
+
 class FirstPaintWatcher final : public QObject {
 public:
     using QObject::QObject;
@@ -62,22 +118,35 @@ private:
 
 int HandleInformationArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("liturden %s\n", KAL_VERSION);
-            return 0;
-        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return PrintInformation(kHelp);
+        if (std::strcmp(argv[i], "--version") == 0)
+            return PrintInformation((std::string("liturden ") + KAL_VERSION + "\n").c_str());
     }
     return -1;
 }
 
+std::optional<std::string> MissingDisplay() {
+    auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY")) return std::nullopt;
+    return std::string(kNoDisplay) + "není nastaven (proměnná DISPLAY ani WAYLAND_DISPLAY).\n" + kNoDisplayHint;
+}
+
 int RunLiturden(int argc, char** argv, const RunOptions& options) {
     if (const int code = HandleInformationArguments(argc, argv); code >= 0) return code;
+    if (const auto missing = MissingDisplay()) {
+        std::fputs(missing->c_str(), stderr);
+        return 1;
+    }
 
-    ui::TApplication app(argc, argv);
+    std::optional<ui::TApplication> started;
+    {
+        const FailedDisplayGuard guard;
+        started.emplace(argc, argv);
+    }
+    ui::TApplication& app = *started;
     QGuiApplication::setDesktopFileName(QStringLiteral("liturden"));
     // Every window shows the application's icon.
     QApplication::setWindowIcon(ui::ProgramIcon());

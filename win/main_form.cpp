@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -63,18 +65,32 @@ TShape* MakeBar(QWidget* parent, int left, int top, int height) {
 
 // The settings and the export are written whole, but like every file of the
 // user's only under the file's lock and only over a regular file.
-void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable) {
+void ReplaceFile(const std::filesystem::path& file, const std::function<std::string(const std::string& old)>& compose,
+                 bool mustBeReadable) {
     FileLock lock(file, std::chrono::milliseconds(2000));
     try {
-        if (mustBeReadable && !lock.created()) {
-            std::string old;
-            ReadWholeDescriptor(lock.fd(), file, old);
-        }
-        WriteFileAtomically(file, content);
+        std::string old;
+        if (mustBeReadable && !lock.created()) ReadWholeDescriptor(lock.fd(), file, old);
+        WriteFileAtomically(file, compose(old));
     } catch (...) {
         lock.removeCreated();
         throw;
     }
+}
+
+void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable) {
+    ReplaceFile(file, [&content](const std::string&) { return content; }, mustBeReadable);
+}
+
+bool TitleBarReachable(std::int64_t left, std::int64_t top, int outerWidth, int titleHeight,
+                       const std::vector<QRect>& screens) {
+    const std::int64_t right = left + outerWidth, bottom = top + titleHeight;
+    for (const QRect& s : screens) {
+        const std::int64_t shown =
+            std::min<std::int64_t>(right, std::int64_t(s.x()) + s.width()) - std::max<std::int64_t>(left, s.x());
+        if (top >= s.y() && bottom <= std::int64_t(s.y()) + s.height() && shown * 4 >= outerWidth) return true;
+    }
+    return false;
 }
 
 int RowFontHeightForWidth(int w) {
@@ -237,7 +253,7 @@ std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveD
 void TForm1::windowActivated() {
     // A key held when a dialog took over: the first tick back here decides,
     // as it would had the timer run on.
-    if (repeatActive) startArrowRepeat();
+    if (repeatActive) resumeArrowRepeat();
     // Message boxes shown on the way reactivate the window; this runs once.
     if (!firstActivation || activating_) return;
     activating_ = true;
@@ -379,14 +395,35 @@ void TForm1::keyPressed(int key) {
         else
             minimize();
     } else if (key == VK_UP || key == VK_DOWN)
-        startArrowRepeat();  // the move itself comes with the timer's tick
+        arrowPressed(key);
 }
 
-void TForm1::startArrowRepeat() {
-    if (Timer1->Enabled()) return;  // a key's own auto-repeat must not shorten the pause
+// Every press moves one day at once; the timer repeats only a key held down
+// since that press. Had the timer alone looked at the keys, it would take a
+// quick tap that falls within the pause for a key held all along.
+void TForm1::arrowPressed(int key) {
+    const unsigned press = Env().keys->pressCount(key);
+    // The window system's repeat of the held key neither steps nor cuts the pause short.
+    if (key == repeatKey_ && press == repeatPress_) return;
+    repeatKey_ = key;
+    repeatPress_ = press;
+    if (!keysReachTheList()) return;
+    if (key == VK_UP)
+        oneDayUp();
+    else
+        oneDayDown();
+    repeatActive = true;
+    Timer1->SetInterval(300);
+    Timer1->SetEnabled(true);
+}
+
+void TForm1::resumeArrowRepeat() {
+    if (Timer1->Enabled()) return;
     Timer1->SetInterval(5);
     Timer1->SetEnabled(true);
 }
+
+bool TForm1::keysReachTheList() const { return isActiveWindow() && !QApplication::activePopupWidget(); }
 
 void TForm1::wheelTurned(bool up, QPoint at) {
     // The day list is everything below the command bar, except a shown legend.
@@ -402,26 +439,22 @@ void TForm1::wheelTurned(bool up, QPoint at) {
 void TForm1::arrowRepeatTick() {
     // While a dialog, another program or the open menu has the keys nothing
     // moves, and the timer sleeps until an arrow key comes back here.
-    if (!isActiveWindow() || QApplication::activePopupWidget()) {
+    if (!keysReachTheList()) {
         Timer1->SetEnabled(false);
         return;
     }
-    Timer1->SetInterval(5);
     const KeyState& keys = *Env().keys;
-    if (keys.isKeyDown(VK_UP)) {
-        if (!repeatActive) Timer1->SetInterval(300);
-        oneDayUp();
+    if (repeatKey_ && keys.isKeyDown(repeatKey_) && keys.pressCount(repeatKey_) == repeatPress_) {
+        Timer1->SetInterval(5);
+        if (repeatKey_ == VK_UP)
+            oneDayUp();
+        else
+            oneDayDown();
         repeatActive = true;
-    } else if (keys.isKeyDown(VK_DOWN)) {
-        if (!repeatActive) Timer1->SetInterval(300);
-        oneDayDown();
-        repeatActive = true;
-    } else {
-        repeatActive = false;
-        Timer1->SetEnabled(false);
         return;
     }
-    if (!Timer1->Enabled()) Timer1->SetEnabled(true);
+    repeatActive = false;
+    Timer1->SetEnabled(false);
 }
 
 // --- window size and placement ------------------------------------------------------------
@@ -431,7 +464,7 @@ void TForm1::scaleWindowTo(int target) {
     applyRowFontHeight();
 }
 
-void TForm1::scaleToLargestSize() { scaleWindowTo(Env().screenWidth() > 790 ? 800 : 640); }
+void TForm1::scaleToLargestSize() { scaleWindowTo(Env().screenWidth() > 790 ? kLargestWindowWidth : 640); }
 
 void TForm1::applyRowFontHeight() {
     const int h = RowFontHeightForWidth(OuterWidth());
@@ -443,19 +476,15 @@ void TForm1::applyRowFontHeight() {
         }
 }
 
-void TForm1::saveWindowPlacement() {
-    const std::string content = std::to_string(OuterLeft()) + "\r\n" + std::to_string(OuterTop()) + "\r\n" +
-                                std::to_string(OuterWidth()) + "\r\n";
-    // What stands there must read as a settings file could: a file far too
-    // big for one belongs to someone else and stays.
-    ReplaceFile(dataFile("liturden.ini"), content, true);
-}
+namespace {
 
-void TForm1::loadWindowPlacement() {
-    std::string bytes;
-    // A file that cannot be read at all (a directory, a FIFO, a device) is
-    // reported by the caller; only its content is read silently.
-    if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
+struct SavedPlacement {
+    std::optional<std::int32_t> left, top, width;
+};
+
+// The settings file's numbers, each the first of its line, up to the first
+// that does not read.
+SavedPlacement ReadPlacement(const std::string& bytes) {
     LegacyTextReader in(bytes);
     auto next = [&in](std::optional<std::int32_t>& value) {
         const auto n = in.readNumber();
@@ -464,30 +493,64 @@ void TForm1::loadWindowPlacement() {
         value = n.value;
         return true;
     };
-    std::optional<std::int32_t> left, top, width;
-    if (next(left) && next(top)) next(width);
+    SavedPlacement p;
+    if (next(p.left) && next(p.top)) next(p.width);
+    return p;
+}
+
+}  // namespace
+
+void TForm1::saveWindowPlacement() {
+    const bool positions = Env().windowPositions;
+    const QPoint at = positions ? QPoint(OuterLeft(), OuterTop()) : CentredPosition();
+    const int width = OuterWidth();
+    // What stands there must read as a settings file could: a file far too
+    // big for one belongs to someone else and stays.
+    ReplaceFile(
+        dataFile("liturden.ini"),
+        [&](const std::string& old) {
+            std::int64_t left = at.x(), top = at.y();
+            // Where the window system keeps the place to itself only the width
+            // is this window's to save: a place saved elsewhere stays. (An
+            // empty file would read as 0 and 0.)
+            if (const SavedPlacement saved = ReadPlacement(old); !positions && !old.empty() && saved.left && saved.top) {
+                left = *saved.left;
+                top = *saved.top;
+            }
+            return std::to_string(left) + "\r\n" + std::to_string(top) + "\r\n" + std::to_string(width) + "\r\n";
+        },
+        true);
+}
+
+void TForm1::loadWindowPlacement() {
+    std::string bytes;
+    // A file that cannot be read at all (a directory, a FIFO, a device) is
+    // reported by the caller; only its content is read silently.
+    if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
+    const auto [left, top, width] = ReadPlacement(bytes);
     if (!left) return;
-    // A width no window could have would scale the window to nothing or to
-    // far beyond any screen; the file's width is then left unapplied.
-    if (width && (*width < 100 || *width > 10000)) width.reset();
+    // Only the menu's sizes are this window's: a width outside them (nothing,
+    // or far beyond any screen) is left unapplied.
+    const bool scaled = width && *width >= kSmallestWindowWidth && *width <= kLargestWindowWidth;
 
     // The saved width is the outer one; only the client area scales, so the
     // frame is taken off first, or every restart would lose its share.
     const int frameWidth = OuterWidth() - ClientWidth();
-    const int frameHeight = std::max(frameGeometry().height(), height()) - ClientHeight();
-    const int clientWidth = width ? *width - frameWidth : ClientWidth();
-    const QRect placed(*left, top.value_or(OuterTop()), clientWidth + frameWidth,
-                       MulDiv(ClientHeight(), clientWidth, ClientWidth()) + frameHeight);
-    // A place no screen shows (another monitor's, since unplugged) is ignored:
-    // the window stays centred, in its design size.
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens()) onScreen |= screen->geometry().intersects(placed);
-    if (!onScreen) return;
-
-    MoveOuter(*left, OuterTop());
-    if (!top) return;
-    MoveOuter(OuterLeft(), *top);
-    if (!width) return;
+    const int clientWidth = scaled ? *width - frameWidth : ClientWidth();
+    if (Env().windowPositions) {
+        // A place where the title bar cannot be reached (off every screen, or
+        // on a monitor since unplugged) is ignored: the window stays centred,
+        // in its design size.
+        const int titleHeight = std::max(windowHandle() ? windowHandle()->frameMargins().top() : 0, 8);
+        std::vector<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens()) screens.push_back(screen->availableGeometry());
+        if (!TitleBarReachable(*left, top.value_or(OuterTop()), clientWidth + frameWidth, titleHeight, screens))
+            return;
+        MoveOuter(*left, OuterTop());
+        if (!top) return;
+        MoveOuter(OuterLeft(), *top);
+    }
+    if (!top || !scaled) return;
     ScaleBy(clientWidth, ClientWidth());
     applyRowFontHeight();
 }
@@ -507,7 +570,12 @@ void TForm1::exportDayList() {
         content += "\r\n";
     }
     ReplaceFile(file, content, false);
-    Env().opener->open(file);
+    if (!Env().opener->open(file))
+        Env().dialogs->showMessage(QStringLiteral("Dny jsou zapsány do souboru\n%1\n"
+                                                  "Otevřít ho ale nelze: chybí program, který otevírá soubory "
+                                                  "(xdg-open z balíku xdg-utils), nebo se nepodařilo ho spustit. "
+                                                  "Otevřete soubor v textovém editoru sami.")
+                                       .arg(QString::fromStdString(file.string())));
 }
 
 // --- single instance ---------------------------------------------------------------------------

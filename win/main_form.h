@@ -1,11 +1,15 @@
 #pragma once
 // LITURDEN's main window: the 15-row day list and its commands.
 #include <QPoint>
+#include <QRect>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/comment_store.h"
 #include "data/feast_list.h"
@@ -18,6 +22,10 @@
 #include "win/ui/services.h"
 
 namespace kal::win {
+
+// The outer widths of the smallest and the largest of the menu's window sizes.
+constexpr int kSmallestWindowWidth = 460;
+constexpr int kLargestWindowWidth = 800;
 
 class TForm1 final : public ui::TForm {
 public:
@@ -49,7 +57,7 @@ public:
     void bringToFront();
     // Every activation; the first one reads the files and fills the list.
     void windowActivated();
-    // A tick of the arrow-key timer: a held Up or Down moves a day.
+    // A tick of the arrow-key timer: Up or Down held since its press moves a day.
     void arrowRepeatTick();
     // The keys the window sees before its controls.
     void keyPressed(int key);
@@ -129,7 +137,7 @@ private:
         if (key == ui::VK_ESCAPE) hideLegend();
     }
     void Timer1Timer() { arrowRepeatTick(); }
-    void malink1Click() { scaleWindowTo(460); }
+    void malink1Click() { scaleWindowTo(kSmallestWindowWidth); }
     void mal1Click() { scaleWindowTo(540); }
     void velk1Click() { scaleWindowTo(640); }
     void veliknsk1Click() { scaleToLargestSize(); }
@@ -141,7 +149,9 @@ private:
     void drawRow(int row);
     template <class Command>
     void runCommentCommand(Command command);
-    void startArrowRepeat();
+    void arrowPressed(int key);
+    void resumeArrowRepeat();
+    bool keysReachTheList() const;
     void applyRowFontHeight();
     void loadWindowPlacement();
     std::filesystem::path dataFile(const char* name) const;
@@ -154,15 +164,27 @@ private:
     DayRow row_;
     std::unique_ptr<StoreLookup> lookup_;
     bool activating_ = false;
+    // The arrow key whose press the repeat follows, and that press's count.
+    int repeatKey_ = 0;
+    unsigned repeatPress_ = 0;
 };
 
 extern TForm1* Form1;
 
 // Replaces a whole file under its lock; only a regular file, and with
-// mustBeReadable only one that reads as a data file (not too big).
+// mustBeReadable only one that reads as a data file (not too big), whose
+// old content the new one may then be made from.
 void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable);
+void ReplaceFile(const std::filesystem::path& file, const std::function<std::string(const std::string& old)>& compose,
+                 bool mustBeReadable);
 
 // Font height of the row labels for an outer window width.
 int RowFontHeightForWidth(int outerWidth);
+
+// Whether a window whose outer edge stands at left, top can be moved by its
+// title bar: the strip titleHeight high along its top lies on one of the
+// screens' free areas, over a quarter of its width or more.
+bool TitleBarReachable(std::int64_t left, std::int64_t top, int outerWidth, int titleHeight,
+                       const std::vector<QRect>& screens);
 
 }  // namespace kal::win

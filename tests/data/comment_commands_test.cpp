@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <deque>
 #include <string>
 #include <vector>
@@ -416,6 +418,83 @@ TEST_F(Commands, FailedLoadRefusesBothCommands) {
         EXPECT_EQ(test::Snapshot(file), before) << bytes;
         EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
     }
+}
+
+// A file that failed to read while the program ran is read again by the next
+// command: once it is mended, its comments show and changes save.
+TEST_F(Commands, AFailedReadIsNotForever) {
+    enum class Break { Directory, TooBig, BrokenNumber };
+    struct Case {
+        const char* name;
+        Break how;
+        bool throughUpdate;  // mended, then the read under the lock is the first
+    };
+    const Case cases[] = {
+        {"DirectoryThenFile", Break::Directory, false},
+        {"TooBigThenFixed", Break::TooBig, false},
+        {"BrokenNumberThenFixed", Break::BrokenNumber, false},
+        {"DirectoryThenFileByUpdate", Break::Directory, true},
+        {"TooBigThenFixedByUpdate", Break::TooBig, true},
+    };
+    const std::string sound = SerializeComments({{100, "a"}, {150, "from the other program"}});
+    for (const Case& c : cases) {
+        std::error_code ec;
+        fs::remove_all(file, ec);
+        Load(Entries{{100, "a"}});
+        fs::remove(file);
+        switch (c.how) {
+            case Break::Directory: fs::create_directory(file); break;
+            case Break::TooBig: WriteBytes(file, std::string(kMaxDataFileBytes + 1, ' ')); break;
+            case Break::BrokenNumber: WriteBytes(file, "  1\r\n  12x\r\nq\r\n"); break;
+        }
+        ScriptedDialogue ui;
+        ui.type("lost");
+        EXPECT_EQ(editComment(store, 200, ui), CommandOutcome::Refused) << c.name;
+        EXPECT_EQ(ui.log, std::vector<std::string>{"refused"}) << c.name;
+        EXPECT_EQ(store.commentFor(100), "") << c.name;
+        // Still broken: refused again, nothing written.
+        ui.confirm(true);
+        EXPECT_EQ(pruneComments(store, 0, 1000, ui), CommandOutcome::Refused) << c.name;
+
+        fs::remove_all(file);
+        WriteBytes(file, sound);
+        if (c.throughUpdate) {
+            EXPECT_TRUE(store.update([](CommentStore& s) {
+                s.appendComment(200, "b");
+                return true;
+            })) << c.name;
+        } else {
+            ScriptedDialogue again;
+            again.type("b");
+            EXPECT_EQ(editComment(store, 200, again), CommandOutcome::Changed) << c.name;
+            EXPECT_EQ(again.opened(), std::vector<std::string>{""}) << c.name;
+        }
+        EXPECT_TRUE(store.changesAllowed()) << c.name;
+        EXPECT_EQ(store.refusalReason(), "") << c.name;
+        EXPECT_EQ(store.commentFor(150), "from the other program") << c.name;
+        EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "a"}, {150, "from the other program"}, {200, "b"}}))
+            << c.name;
+    }
+}
+
+TEST_F(Commands, AnUnreadableFileIsReadAgainOnceReadable) {
+    Load(Entries{{100, "a"}});
+    const int code = test::AsUnprivilegedUser({dir.path(), file}, [&] {
+        CommentStore own(file);
+        own.loadComments();
+        if (::chmod(file.c_str(), 0) != 0) return 2;
+        ScriptedDialogue ui;
+        ui.type("lost");
+        if (editComment(own, 200, ui) != CommandOutcome::Refused) return 3;
+        if (own.commentFor(100) != "") return 4;
+        if (::chmod(file.c_str(), 0644) != 0) return 2;
+        ScriptedDialogue again;
+        again.type("b");
+        if (editComment(own, 200, again) != CommandOutcome::Changed) return 5;
+        return own.commentFor(100) == "a" ? 0 : 6;
+    });
+    EXPECT_EQ(code, 0) << "3: not refused, 4: kept showing, 5: not saved once readable, 6: comments gone";
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "a"}, {200, "b"}}));
 }
 
 TEST(StoreLookup, AnswersFromBothStores) {

@@ -220,6 +220,51 @@ TEST_F(CommentStoreFile, LfOnlyFileSavedWithCrLf) {
     EXPECT_EQ(ReadBytes(file), "        2\r\n      100\r\nabc\r\n       -5\r\nd\r\n");
 }
 
+// A file saved by a UTF-8 editor with its byte-order mark reads as UTF-8 and
+// goes back in code page 852 with CR LF at the next save.
+TEST_F(CommentStoreFile, Utf8FileWithByteOrderMarkIsReadAndSavedIn852) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Entries entries;
+    };
+    // 42 letters take 84 bytes in UTF-8 and 42 in 852: all of them are kept.
+    std::string long852, longUtf8;
+    for (int i = 0; i < 14; ++i) {
+        long852 += "\xD8\xA1\xFD";     // ě í ř
+        longUtf8 += "\xC4\x9B\xC3\xAD\xC5\x99";
+    }
+    const Case cases[] = {
+        {"CrLf", "\xEF\xBB\xBF  2\r\n  100\r\nm\xC4\x9Bs\xC3\xAD\x63\r\n  -7\r\n\xC5\xBD" "al\r\n",
+         {{100, "m\xD8s\xA1" "c"}, {-7, "\xA6" "al"}}},
+        {"LfOnly", "\xEF\xBB\xBF" "1\n100\n\xC5\x99\xC3\xA1" "dek\n", {{100, "\xFD\xA0" "dek"}}},
+        {"FortyTwoLettersInEightyFourBytes", "\xEF\xBB\xBF" "1\r\n5\r\n" + longUtf8 + "\r\n", {{5, long852}}},
+        // No such character in 852: a question mark, as in the feast files.
+        {"CharacterOutside852", "\xEF\xBB\xBF" "1\r\n5\r\n5 \xE2\x82\xAC\r\n", {{5, "5 ?"}}},
+        // Not UTF-8 after all: the bytes after the mark as they are.
+        {"InvalidUtf8AfterTheMark", "\xEF\xBB\xBF" "1\r\n5\r\n\xA0\r\n", {{5, "\xA0"}}},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(file, c.bytes);
+        CommentStore store(file);
+        ASSERT_NO_THROW(store.loadComments()) << c.name;
+        EXPECT_EQ(store.entries(), c.entries) << c.name;
+        EXPECT_EQ(ReadBytes(file), c.bytes) << c.name;  // reading changes nothing
+        EXPECT_TRUE(store.update([](CommentStore& s) {
+            s.appendComment(9, "x");
+            return true;
+        })) << c.name;
+        Entries saved = c.entries;
+        saved.push_back({9, "x"});
+        EXPECT_EQ(ReadBytes(file), SerializeComments(saved)) << c.name;
+    }
+    // Without the mark an 852 file stays 852, even where its bytes would be UTF-8.
+    WriteBytes(file, "1\r\n5\r\n\xC3\xA1\r\n");
+    CommentStore plain(file);
+    plain.loadComments();
+    EXPECT_EQ(plain.commentFor(5), "\xC3\xA1");
+}
+
 struct FailedLoadCase {
     const char* name;
     friend void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.name; }

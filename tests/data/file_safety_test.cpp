@@ -195,13 +195,58 @@ TEST_F(Saving, WriteProtectedFileIsLeftAloneEvenByRoot) {
     EXPECT_EQ(test::Snapshot(file), before);
 }
 
-TEST_F(Saving, TemporaryFilesOfAKilledSaveGoAtTheNextSave) {
-    WriteBytes(dir / ".zapisy.dat.a1B2c3", "half");
-    WriteBytes(dir / ".zapisy.dat.bak", "users own");
-    WriteBytes(dir / ".liturden.ini.Zz9Zz9", "another file's");
+// A save killed before its rename leaves its temporary file; the next save
+// takes it away once its process is gone, and nothing else: every file of the
+// user's beside zapisy.dat survives saves, kills and restarts.
+TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
+    const std::set<std::string> users = {
+        ".zapisy.dat.zaloha", ".zapisy.dat.backup", ".zapisy.dat.kopie1", ".zapisy.dat.a1B2c3",
+        ".zapisy.dat.bak", "zapisy.dat.zaloha", ".zapisy.dat.kal-tmp.zaloha", ".zapisy.dat.kal-tmp.12.ab",
+        ".zapisy.dat.kal-tmp.0.abcdef", ".zapisy.dat.kal-tmp.12.abcdef.txt", ".liturden.ini.Zz9Zz9",
+    };
+    for (const std::string& name : users) WriteBytes(dir / name, "users own " + name);
+
+    // Saves killed in the middle of their write (the file size limit's signal).
+    auto killedSave = [&](const fs::path& target) {
+        return InChild([&] {
+            const rlimit limit{64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            CommentStore other(target);
+            try {
+                other.loadComments();
+                other.assignEntries({{1, std::string(42, 'k')}, {2, std::string(42, 'k')}});
+                other.saveComments();
+            } catch (...) {
+                return 1;
+            }
+            return 2;
+        });
+    };
+    EXPECT_EQ(killedSave(file), 100 + SIGXFSZ);
+    EXPECT_EQ(killedSave(file), 100 + SIGXFSZ);
+    std::set<std::string> leftovers;
+    for (const std::string& name : test::NamesIn(dir.path()))
+        if (name != "zapisy.dat" && users.count(name) == 0) leftovers.insert(name);
+    ASSERT_EQ(leftovers.size(), 2u);
+    for (const std::string& name : leftovers) EXPECT_EQ(name.rfind(".zapisy.dat.kal-tmp.", 0), 0u) << name;
+    EXPECT_EQ(ReadBytes(file), kOld);
+
+    // A save that is still running keeps its file; so does a folder of that name.
+    const pid_t live = ::getppid();
+    const std::string running = ".zapisy.dat.kal-tmp." + std::to_string(live) + ".Ab12Cd";
+    WriteBytes(dir / running, "a save in progress");
+    const std::string dead = *leftovers.begin();
+    const std::string folder = dead.substr(0, dead.size() - 6) + "Q1w2E3";
+    fs::create_directory(dir / folder);
+
     store.saveComments();
-    EXPECT_EQ(test::NamesIn(dir.path()),
-              (std::set<std::string>{"zapisy.dat", ".zapisy.dat.bak", ".liturden.ini.Zz9Zz9"}));
+    CommentStore restarted(file);
+    restarted.loadComments();
+    restarted.saveComments();
+    std::set<std::string> expected = users;
+    expected.insert({"zapisy.dat", running, folder});
+    EXPECT_EQ(test::NamesIn(dir.path()), expected);
+    for (const std::string& name : users) EXPECT_EQ(ReadBytes(dir / name), "users own " + name);
 }
 
 TEST_F(Saving, CrAnd1aNeverReachTheFile) {

@@ -532,18 +532,18 @@ TEST(EndToEnd, APasteIsTypedTextAndNeverRunsAsCommands) {
     t.keys("Down");
     EXPECT_TRUE(SelectedIs(t, 2, "22.12.2026"));
     EXPECT_EQ(t.capture().find("Zadej datum"), std::string::npos);
-    // In the editor: lines joined, a character code page 852 lacks left
-    // out, cut at 42 bytes.
+    // In the editor: each line break a blank, a character code page 852
+    // lacks left out, cut at 42 bytes.
     t.keys("Enter");
     ASSERT_TRUE(t.waitFor("Uprav text:"));
     t.keys("End");
     t.paste(" \xe2\x80\x94 d\xc3\xa1rek\ndruh\xc3\xbd \xc5\x99\xc3\xa1" "dek\r\nd\xc3\xa1le 0123456789 0123456789 a");
-    EXPECT_TRUE(t.waitFor("Uprav text: Koleda ž  dárekdruhý řádekdále 0123456789\n"));
+    EXPECT_TRUE(t.waitFor("Uprav text: Koleda ž  dárek druhý řádek dále 012345678\n"));
     EXPECT_EQ(t.capture().find("EXIT="), std::string::npos);
     t.keys("Enter");
     EXPECT_TRUE(WaitForFile(dir.path() / "zapisy.dat",
-                            "        1\r\n    61396\r\nKoleda \xA7  d\xA0rekdruh\xEC \xFD\xA0"
-                            "dekd\xA0le 0123456789 \r\n"))
+                            "        1\r\n    61396\r\nKoleda \xA7  d\xA0rek druh\xEC \xFD\xA0"
+                            "dek d\xA0le 012345678\r\n"))
         << ReadFile(dir.path() / "zapisy.dat");
     // In a date field the digits go in, a line break never ends the field.
     t.keys("d");

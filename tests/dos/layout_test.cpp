@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "codepage/text_encoding.h"
 #include "data/comment_commands.h"
 #include "dos/legend.h"
 #include "dos/screen_layout.h"
@@ -155,6 +156,32 @@ TEST_F(DayRowTest, CommentFillsColumns36To77) {
     const ListRow hl = draw(20, 3, 1997, true, 5);
     EXPECT_EQ(hl.text(35, 77), std::string(43, ' '));
     EXPECT_EQ(hl.cell(77).background, Cyan);
+}
+
+// A comments or feast file may hold control bytes: each shows in its cell as
+// the printer prints it, and none rings the bell or moves the rest of the row.
+TEST_F(DayRowTest, ControlBytesOfTheFilesShowAsThePrinterShowsThem) {
+    const DayNumber day = DayNumberOfDate(20, 3, 1997);
+    lookup.commentDay = day;
+    lookup.comment = "a\a\ab\x1B[31m\x0A\x0D\x7F" "c";
+    lookup.feastDay = 20;
+    lookup.feastMonth = 3;
+    lookup.feast = "\a" "Feast";
+    const unsigned bellsBefore = screen.bells();
+    const ListRow r = draw(20, 3, 1997, false, 5);
+    EXPECT_EQ(screen.bells(), bellsBefore);
+    EXPECT_EQ(r.text(36, 36 + static_cast<int>(lookup.comment.size()) - 1), lookup.comment);
+    EXPECT_EQ(r.text(36 + static_cast<int>(lookup.comment.size()), 77),
+              std::string(42 - lookup.comment.size(), ' '));
+    EXPECT_EQ(r.text(15, 20), lookup.feast);
+    EXPECT_EQ(r.cell(32).ch, 'P');  // the season where it belongs
+
+    std::string printed;
+    AppendDisplayUtf8(CodePage::Cp852, lookup.comment, printed);
+    EXPECT_EQ(printed, "a\u2022\u2022b\u2190[31m\u25D9\u266A\u2302" "c");
+    const std::string shown = ScreenRowsText(screen, r.screenRow, r.screenRow, false);
+    EXPECT_NE(shown.find(printed), std::string::npos) << shown;
+    EXPECT_EQ(shown.find('\x1B'), std::string::npos);
 }
 
 TEST(Legend, StrokesStandAboveTheColumnsAndRowsBelowStay) {

@@ -57,9 +57,15 @@ const EditCase kCases[] = {
     {"Left at 1 and Right past the end stay", "ab", 10, "<L>1<E><R><R>2<Ent>", "1ab2", "1ab2    ", 0},
     {"a longer text is cut before it shows", "abcdef", 3, "<Ent>", "abc", "abc     ", 0},
     {"other extended keys only redraw", "ab", 10, "<Ins><Ent>", "ab", "ab      ", 0},
-    {"control characters are inserted", "", 3, "\x01\t<Ent>", "\x01\t", "\x01\t      ", 0},
-    {"line feed and 1A ring instead: they would break the file", "ab", 5, "<E>\n\x1a" "c<Ent>", "abc",
-     "abc     ", 2},
+    {"a control character rings, a tab is a blank", "", 3, "\x01\tx\a<Ent>", " x", " x      ", 2},
+    {"a line feed is a blank, 1A rings", "ab", 5, "<E>\n\x1a" "c<Ent>", "ab c", "ab c    ", 1},
+    {"a run of breaks typed is one blank", "", 8, "a\t\n\tb<L>\tc<Ent>", "a  cb", "a  cb   ", 0},
+    // LITURDEN would show 852 \x84 (ä) as „ and \xE1 (ß) as á.
+    {"a character LITURDEN shows as another rings", "", 5, "\x84\xA0\xE1\xA7<Ent>", "\xA0\xA7",
+     "\xA0\xA7      ", 2},
+    // A control byte a file holds shows as a character, never as the bell.
+    {"control bytes of the text stay and never ring", "a\a\x0A" "b", 10, "<E>c<Ent>", "a\a\x0A" "bc",
+     "a\a\x0A" "bc   ", 0},
     {"full text: a typed key rings, Enter returns", "abc", 3, "<E>d<Ent>", "abc", "abc     ", 1},
 };
 
@@ -91,14 +97,15 @@ INSTANTIATE_TEST_SUITE_P(Table, LineEditor, ::testing::ValuesIn(kCases),
                              return n;
                          });
 
-TEST(LineEditorPaste, PastedTextIsTypedWithoutItsLineBreaksAndWithinTheLimit) {
+TEST(LineEditorPaste, PastedLineBreaksAreBlanksAndTheRestWithinTheLimit) {
     Screen screen;
     ScriptConsole console;
     Input input(console, screen);
     screen.gotoXY(5, 2);
     std::string text = "xy";
     // Pasted Enter, Esc, Backspace and extended keys neither end nor edit the
-    // line; only what can be typed goes in, up to the limit.
+    // line: a line break is one blank, what can be typed goes in, up to the
+    // limit.
     console.key('<').paste("ab\r\ncd\x1b\x08\x1a");
     console.script.push_back(ScriptConsole::Step(ScriptConsole::Step::Kind::Key, 0));
     console.script.back().pasted = true;
@@ -106,10 +113,43 @@ TEST(LineEditorPaste, PastedTextIsTypedWithoutItsLineBreaksAndWithinTheLimit) {
     console.script.back().pasted = true;
     console.paste("efgh").key(kEnter);
     editLine(screen, input, text, 8);
-    EXPECT_EQ(text, "<abcdexy");
-    EXPECT_EQ(Row(screen, 2, 5, 13), "<abcdexy ");
-    EXPECT_EQ(screen.bells(), 7u);  // Esc, Backspace, 1A, the extended key, then f, g, h past the limit
+    EXPECT_EQ(text, "<ab cdxy");
+    EXPECT_EQ(Row(screen, 2, 5, 13), "<ab cdxy ");
+    EXPECT_EQ(screen.bells(), 8u);  // Esc, Backspace, 1A, the extended key, then e, f, g, h past the limit
     EXPECT_TRUE(console.script.empty());
+}
+
+TEST(LineEditorPaste, LinesStayWordsApart) {
+    struct Case {
+        const char* pasted;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"sv\xD8te\r\nnov\xEC", "sv\xD8te nov\xEC"},  // světe / nový in 852
+        {"a\n\nb", "a b"},
+        {"a\r\n\r\n\tb\n", "a b "},
+        {"\ta\a", " a"},
+    };
+    for (const Case& c : cases) {
+        Screen screen;
+        ScriptConsole console;
+        Input input(console, screen);
+        console.paste(c.pasted).key(kEnter);
+        std::string text;
+        editLine(screen, input, text, 42);
+        EXPECT_EQ(text, c.result) << c.pasted;
+    }
+}
+
+TEST(LineEditorPaste, ANumberFieldLeavesLineBreaksOut) {
+    Screen screen;
+    ScriptConsole console;
+    Input input(console, screen);
+    console.paste("1\n5\r\n").key(kEnter);
+    std::string text;
+    editLine(screen, input, text, 2, LineField::Number);
+    EXPECT_EQ(text, "15");
+    EXPECT_EQ(screen.bells(), 0u);
 }
 
 TEST(LineEditorCursor, StandsBeforeTheNextInsertion) {

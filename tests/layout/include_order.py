@@ -2,9 +2,9 @@
 """Fails when a source file includes a header from a folder above its own.
 
 The folders stack up as the libraries do: codepage/, then engine/, then
-data/, then the two programs dos/ and win/ side by side, then tools/. A file
-may include its own folder and the folders below it. Only win/ may include
-Qt, and only dos/terminal.* curses.
+celebration/, then data/, then the two programs dos/ and win/ side by side,
+then tools/. A file may include its own folder and the folders below it.
+Only win/ may include Qt, and only dos/terminal.* curses.
 
 Inside a folder the libraries stack up too (kal_dosrow under kal_dos,
 kal_win_base and kal_ui under kal_win): a file may include a header of
@@ -19,7 +19,7 @@ import pathlib
 import re
 import sys
 
-RANK = {"codepage": 0, "engine": 1, "data": 2, "dos": 3, "win": 3, "tools": 4}
+RANK = {"codepage": 0, "engine": 1, "celebration": 1.5, "data": 2, "dos": 3, "win": 3, "tools": 4}
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inc", ".cpp", ".cc", ".cxx")
 HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"\n]+)[>"]', re.M)

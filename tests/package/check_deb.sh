@@ -21,7 +21,7 @@ extra=$(grep '^/usr/bin/.' <<<"$contents" | grep -v -x -e /usr/bin/liturden -e /
 grep -q '^/usr/local' <<<"$contents" && fail "files under /usr/local"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6core6 libncursesw6 libstdc++6 qt6-qpa-plugins; do
+for lib in libqt6widgets6 libqt6core6 libncursesw6 libstdc++6 qt6-qpa-plugins qt6-translations-l10n; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = liturgicky-kalendar ] || fail "package name"

@@ -1,10 +1,16 @@
 // The date dialog, the comment dialogue and the prune rules through the real form.
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 
 #include <csignal>
 
+#include "codepage/czech_codepage.h"
+#include "win/comment_dialogue.h"
 #include "win_suites.h"
 #include "win_test_support.h"
 
@@ -242,34 +248,103 @@ private slots:
         std::signal(SIGXFSZ, SIG_DFL);
     }
 
-    void lineBreaksAndEndOfFileRefused() {
+    void lineBreaksAndTabsBecomeBlanks_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("CR LF") << QString::fromUtf8("světe\r\nnový") << QString::fromUtf8("světe nový");
+        QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a b");
+        QTest::newRow("CR") << QStringLiteral("a\rb") << QStringLiteral("a b");
+        QTest::newRow("tab") << QStringLiteral("a\tb") << QStringLiteral("a b");
+        QTest::newRow("a run") << QStringLiteral("two\n\n\t lines\r\n") << QStringLiteral("two  lines ");
+    }
+    void lineBreaksAndTabsBecomeBlanks() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        Harness h;
+        h.start();
+        h.dialogs.inputAnswers = {typed};
+        h.form->editSelectedComment();
+        QVERIFY(h.dialogs.messages.empty());
+        QCOMPARE(h.rowNote(0), *ui::ToCp1250(shown));
+        const std::string stored = windowsToDos(*ui::ToCp1250(shown));
+        QVERIFY(File(h).find("\r\n" + stored + "\r\n") != std::string::npos);
+    }
+
+    // What the file would not give back as typed is refused by name, and the
+    // box opens again with the text.
+    void charactersThatWouldComeBackOtherwiseRefused_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("named");
+        QTest::newRow("umlaut, ellipsis, section, dash")
+            << QString::fromUtf8("Müller… §–")
+            << QStringList{QString::fromUtf8("„ü“"), QString::fromUtf8("„…“"), QString::fromUtf8("„§“"),
+                           QString::fromUtf8("„–“")};
+        QTest::newRow("euro") << QString::fromUtf8("5 €") << QStringList{QString::fromUtf8("„€“")};
+        QTest::newRow("quotes") << QString::fromUtf8("„uvozovky“")
+                                << QStringList{QString::fromUtf8("„„“"), QString::fromUtf8("„““")};
+        QTest::newRow("no-break space") << QString::fromUtf8("a\u00A0b") << QStringList{QStringLiteral("U+00A0")};
+        QTest::newRow("bell") << QStringLiteral("a\ab") << QStringList{QStringLiteral("U+0007")};
+        QTest::newRow("end of file") << QStringLiteral("a\x1A" "b") << QStringList{QStringLiteral("U+001A")};
+        QTest::newRow("escape") << QStringLiteral("\x1B[31mred") << QStringList{QStringLiteral("U+001B")};
+    }
+    void charactersThatWouldComeBackOtherwiseRefused() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, named);
         Harness h;
         h.start();
         const std::string before = File(h);
-        // Typed or pasted: each would end a line or the file in zapisy.dat.
-        for (const char* typed : {"a\r\nb", "a\nb", "a\rb", "two\nlines\n", "a\x1a" "b"}) {
-            h.dialogs.messages.clear();
-            h.dialogs.inputsOpened.clear();
-            const QString text = QString::fromLatin1(typed);
-            h.dialogs.inputAnswers = {text, std::nullopt};
-            h.form->editSelectedComment();
-            QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
-            QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("řádk")));
-            QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", text}));  // opened again with the text
-            QCOMPARE(File(h), before);
-        }
-        // Mended in the box that opens again: stored.
-        h.dialogs.messages.clear();
-        h.dialogs.inputAnswers = {QStringLiteral("x\ny"), QStringLiteral("x y")};
+        h.dialogs.inputAnswers = {typed, std::nullopt};
         h.form->editSelectedComment();
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
-        QCOMPARE(h.rowNote(0), std::string("x y"));
-        // Other control bytes stay allowed.
+        for (const QString& n : named) QVERIFY2(h.dialogs.messages[0].contains(n), qPrintable(h.dialogs.messages[0]));
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", typed}));  // opened again with the text
+        QCOMPARE(File(h), before);
+        // Mended in the box that opens again: stored.
         h.dialogs.messages.clear();
-        h.dialogs.inputAnswers = {QString::fromLatin1("a\tb\x01" "c\x1b")};
+        h.dialogs.inputAnswers = {typed, QStringLiteral("Muller")};
+        h.form->editSelectedComment();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QCOMPARE(h.rowNote(0), std::string("Muller"));
+    }
+
+    // A text the file already holds stays as it is when the box comes back
+    // untouched, control bytes and all.
+    void untouchedTextWithControlBytesIsNotRewritten() {
+        Harness h;
+        const std::string zap = "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\na\x07\nb\xE1\r\n";
+        WriteBytes(h.file("zapisy.dat"), zap);
+        h.start();
+        h.dialogs.inputAnswers = {std::nullopt};
+        h.form->editSelectedComment();
+        const QString opened = h.dialogs.inputsOpened.back();
+        h.dialogs.inputAnswers = {opened};
         h.form->editSelectedComment();
         QVERIFY(h.dialogs.messages.empty());
-        QVERIFY(File(h).find("\r\na\tb\x01" "c\x1b\r\n") != std::string::npos);
+        QCOMPARE(File(h), zap);
+    }
+
+    // A comments file that failed to read is read again by the next command:
+    // once mended, its comments show and the change is saved.
+    void aMendedFileIsReadByTheNextCommand() {
+        Harness h;
+        const std::string day = std::to_string(h.day(5, 3, 1997));
+        WriteBytes(h.file("zapisy.dat"), "1\r\n" + day + "\r\nold\r\n");
+        h.start();
+        QCOMPARE(h.rowNote(0), std::string("old"));
+        std::filesystem::remove(h.file("zapisy.dat"));
+        std::filesystem::create_directory(h.file("zapisy.dat"));
+        h.dialogs.inputAnswers = {QStringLiteral("lost")};
+        h.form->editSelectedComment();
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.inputsOpened.empty());
+        QCOMPARE(h.rowNote(0), std::string());
+        std::filesystem::remove(h.file("zapisy.dat"));
+        WriteBytes(h.file("zapisy.dat"), "1\r\n" + day + "\r\nmended\r\n");
+        h.dialogs.inputAnswers = {QStringLiteral("new")};
+        h.form->editSelectedComment();
+        QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"mended"}));
+        QCOMPARE(h.rowNote(0), std::string("new"));
+        QCOMPARE(File(h), "        1\r\n" + std::string(9 - day.size(), ' ') + day + "\r\nnew\r\n");
     }
 
     void pruneRules() {
@@ -310,5 +385,114 @@ private slots:
     }
 };
 KAL_WIN_SUITE(CommentDialogueTest);
+
+// The real message and input boxes, in the words of Qt's Czech translation.
+class StandardDialogsTest : public QObject {
+    Q_OBJECT
+    // What the box that opens next shows, and what the user does there.
+    static void WhenBoxOpens(std::function<void(QDialog*)> answer, int triesLeft = 400) {
+        QTimer::singleShot(5, qApp, [answer = std::move(answer), triesLeft] {
+            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (box && box->isVisible())
+                answer(box);
+            else if (triesLeft > 0)
+                WhenBoxOpens(answer, triesLeft - 1);
+        });
+    }
+    static QStringList Labels(const QList<QAbstractButton*>& buttons) {
+        QStringList labels;
+        for (const QAbstractButton* b : buttons) labels << b->text().remove(QLatin1Char('&'));
+        labels.sort();
+        return labels;
+    }
+    // Enter where the keyboard's focus is, as a user would press it.
+    static void PressEnter(QDialog* box) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && box->isAncestorOf(focus) ? focus : box, Qt::Key_Return);
+    }
+
+private slots:
+    void buttonsAndCaptionsInCzech() {
+        Harness h;
+        h.start();
+        ui::Dialogs& dialogs = ui::SystemDialogs();
+        QStringList seen;
+        QString title;
+        WhenBoxOpens([&](QDialog* box) {
+            seen = Labels(qobject_cast<QMessageBox*>(box)->buttons());
+            title = box->windowTitle();
+            PressEnter(box);
+        });
+        dialogs.showMessage(QStringLiteral("zpráva"));
+        QCOMPARE(seen, (QStringList{"OK"}));
+        QCOMPARE(title, QStringLiteral("LITURDEN"));
+
+        QString defaultLabel;
+        WhenBoxOpens([&](QDialog* box) {
+            auto* m = qobject_cast<QMessageBox*>(box);
+            seen = Labels(m->buttons());
+            title = box->windowTitle();
+            defaultLabel = m->defaultButton()->text().remove(QLatin1Char('&'));
+            PressEnter(box);
+        });
+        QVERIFY(!dialogs.warningYesNo(QStringLiteral("Opravdu?")));  // Enter is No
+        QCOMPARE(seen, (QStringList{"Ano", "Ne"}));
+        QCOMPARE(defaultLabel, QStringLiteral("Ne"));
+        QCOMPARE(title, QStringLiteral("LITURDEN"));
+        WhenBoxOpens([&](QDialog* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QVERIFY(!dialogs.warningYesNo(QStringLiteral("Opravdu?")));
+        WhenBoxOpens([&](QDialog* box) {
+            qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(dialogs.warningYesNo(QStringLiteral("Opravdu?")));
+
+        WhenBoxOpens([&](QDialog* box) {
+            seen = Labels(box->findChild<QDialogButtonBox*>()->buttons());
+            box->reject();
+        });
+        QString value = QStringLiteral("text");
+        QVERIFY(!dialogs.inputQuery(QStringLiteral("Vstup komentáře"), QStringLiteral("Změnit text: "), value));
+        QCOMPARE(seen, (QStringList{"OK", "Zrušit"}));
+
+        // The date dialog's buttons are the same standard ones.
+        QCOMPARE(win::DateDialog().OKBtn->text(), QStringLiteral("OK"));
+        QCOMPARE(win::DateDialog().CancelBtn->text(), QStringLiteral("Zrušit"));
+    }
+
+    // A message that names a button names it as the button reads.
+    void messagesNameTheButtonsAsShown() {
+        Harness h;
+        win::WindowCommentDialogue dialogue(win::WindowCommentDialogue::Command::Edit);
+        dialogue.showSaveFailed("disk plný");
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY2(h.dialogs.messages[0].contains(QStringLiteral("OK uložení zkusí znovu, Zrušit ho vzdá")),
+                 qPrintable(h.dialogs.messages[0]));
+    }
+
+    // Enter on the prune question keeps the comments: only Yes deletes them.
+    void enterOnThePruneQuestionDeletesNothing() {
+        Harness h;
+        const DayNumber today = h.day(5, 3, 1997);
+        const std::string zap = "2\r\n" + std::to_string(today - 20) + "\r\nold\r\n" + std::to_string(today - 9) +
+                                "\r\nolder\r\n";
+        WriteBytes(h.file("zapisy.dat"), zap);
+        h.start();
+        ui::Env().dialogs = &ui::SystemDialogs();
+        h.showFrom(today - 8);
+        QString question;
+        WhenBoxOpens([&](QDialog* box) {
+            question = qobject_cast<QMessageBox*>(box)->text();
+            PressEnter(box);
+        });
+        h.form->SpeedButton2->Click();
+        QCOMPARE(question, QStringLiteral("Smazat opravdu všechny texty před označeným datem?"));
+        QCOMPARE(ReadBytes(h.file("zapisy.dat")), zap);
+        QCOMPARE(h.form->comments.count(), 2);
+        WhenBoxOpens([&](QDialog* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        h.form->SpeedButton2->Click();
+        QCOMPARE(h.form->comments.count(), 0);
+    }
+};
+KAL_WIN_SUITE(StandardDialogsTest);
 
 #include "dialogs_test.moc"

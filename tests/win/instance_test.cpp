@@ -24,6 +24,25 @@ class SingleInstanceTest : public QObject {
 
     QString copyProgram(const QString& dir, const QString& name) { return CopyProgram(binary_, dir, name); }
     static QStringList Listing(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
+    // How a start of the program ended: its exit code (-1: killed or hung) and what it said.
+    struct Ended {
+        int code = -1;
+        QString err;
+    };
+    static Ended Run(const QString& exe, const QStringList& args, const QProcessEnvironment& env,
+                     const QString& stdoutFile = QString()) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        if (!stdoutFile.isEmpty()) p.setStandardOutputFile(stdoutFile);
+        p.start(exe, args);
+        if (!p.waitForFinished(10000)) {
+            p.kill();
+            p.waitForFinished();
+            return {};
+        }
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardError())};
+    }
 
 private slots:
     void initTestCase() {
@@ -281,7 +300,52 @@ private slots:
             QVERIFY(out.contains(QStringLiteral("liturden")));
         }
     }
+
+    // The ways out before any window: no display, and information that cannot be written.
+    void withoutADisplayACzechMessageAndExit1() {
+        QTemporaryDir dir;
+        const QString exe = copyProgram(dir.path(), QStringLiteral("liturden-d%1").arg(::getpid()));
+        const QString runtime = MakePrivateDir(dir.path() + "/run");
+        // An X display that no server serves.
+        int free = 99;
+        while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free)) ||
+               QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(free)))
+            ++free;
+        const QString unreachable = QStringLiteral(":%1").arg(free);
+        struct Case {
+            const char* what;
+            std::vector<std::pair<QString, QString>> set;  // an empty value removes the variable
+        };
+        const std::vector<Case> cases = {
+            {"no display named", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+            {"an X display nobody serves", {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", unreachable}, {"WAYLAND_DISPLAY", ""}}},
+            {"the X platform asked for without a display",
+             {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+            {"a platform that does not exist", {{"QT_QPA_PLATFORM", "nowhere"}, {"DISPLAY", ""}}},
+        };
+        for (const Case& c : cases) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_RUNTIME_DIR", runtime);
+            for (const auto& [name, value] : c.set) value.isEmpty() ? env.remove(name) : env.insert(name, value);
+            const Ended e = Run(exe, {}, env);
+            QVERIFY2(e.code == 1, c.what);
+            QVERIFY2(e.err.contains(QStringLiteral("liturden: okno není kde ukázat")), qPrintable(e.err));
+            QVERIFY2(!e.err.contains(QStringLiteral("Reinstalling")), qPrintable(e.err));
+            QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QFileInfo(exe).fileName()});
+        }
+    }
+
+    void informationIntoAFullDevice() {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full");
+        for (const char* arg : {"--help", "--version"}) {
+            const Ended e = Run(binary_, {QString::fromLatin1(arg)}, QProcessEnvironment::systemEnvironment(),
+                                QStringLiteral("/dev/full"));
+            QVERIFY2(e.code == 1, arg);
+            QVERIFY2(e.err.startsWith(QStringLiteral("liturden: zápis výstupu selhal")), qPrintable(e.err));
+        }
+    }
 };
 KAL_WIN_SUITE(SingleInstanceTest);
+
 
 #include "instance_test.moc"

@@ -1,4 +1,5 @@
 // Window sizes, the settings file and the export.
+#include <QFileInfo>
 #include <QTest>
 
 #include <limits>
@@ -88,17 +89,33 @@ private slots:
         QTest::newRow("width missing") << QByteArray("120\r\n80\r\n") << 120 << 80 << 0;
         QTest::newRow("width zero") << QByteArray("120\r\n80\r\n0\r\n") << 120 << 80 << 0;
         QTest::newRow("width negative") << QByteArray("120\r\n80\r\n-640\r\n") << 120 << 80 << 0;
-        QTest::newRow("width absurd") << QByteArray("120\r\n80\r\n99999\r\n") << 120 << 80 << 0;
         QTest::newRow("LF only") << QByteArray("30\n40\n460\n") << 30 << 40 << 460;
-        // No screen shows it: the window stays centred in its design size.
+        // Only the menu's sizes, 460 to 800: another width leaves the design size.
+        QTest::newRow("width 100") << QByteArray("120\r\n80\r\n100\r\n") << 120 << 80 << 0;
+        QTest::newRow("width 459") << QByteArray("120\r\n80\r\n459\r\n") << 120 << 80 << 0;
+        QTest::newRow("width 801") << QByteArray("120\r\n80\r\n801\r\n") << 120 << 80 << 0;
+        QTest::newRow("width 10000") << QByteArray("120\r\n80\r\n10000\r\n") << 120 << 80 << 0;
+        QTest::newRow("width absurd") << QByteArray("120\r\n80\r\n99999\r\n") << 120 << 80 << 0;
+        // The title bar out of reach: the window stays centred in its design size.
         QTest::newRow("far right and below") << QByteArray("5000\r\n5000\r\n640\r\n") << kCentred << kCentred << 0;
         QTest::newRow("far left") << QByteArray("-5000\r\n10\r\n640\r\n") << kCentred << kCentred << 0;
         QTest::newRow("far above") << QByteArray("10\r\n-5000\r\n640\r\n") << kCentred << kCentred << 0;
         QTest::newRow("far off, width missing") << QByteArray("5000\r\n") << kCentred << kCentred << 0;
-        // Partly off an edge: applied as saved.
-        QTest::newRow("partly off left and top") << QByteArray("-300\r\n-100\r\n640\r\n") << -300 << -100 << 640;
-        QTest::newRow("partly off the right") << QByteArray("790\r\n10\r\n540\r\n") << 790 << 10 << 540;
-        QTest::newRow("partly off the bottom") << QByteArray("10\r\n790\r\n460\r\n") << 10 << 790 << 460;
+        QTest::newRow("smallest left") << QByteArray("-2147483648\r\n10\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("largest left") << QByteArray("2147483647\r\n10\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("smallest top") << QByteArray("10\r\n-2147483648\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("largest top") << QByteArray("10\r\n2147483647\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("title bar above the top") << QByteArray("-300\r\n-100\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("top just above the screen") << QByteArray("100\r\n-1\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("a sliver on the right") << QByteArray("790\r\n10\r\n540\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("less than a quarter on the right") << QByteArray("666\r\n10\r\n540\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("less than a quarter on the left") << QByteArray("-481\r\n10\r\n640\r\n") << kCentred << kCentred << 0;
+        QTest::newRow("title bar below the bottom") << QByteArray("10\r\n795\r\n460\r\n") << kCentred << kCentred << 0;
+        // Partly off an edge with the title bar in reach: applied as saved.
+        QTest::newRow("partly off the left") << QByteArray("-300\r\n10\r\n640\r\n") << -300 << 10 << 640;
+        QTest::newRow("a quarter on the right") << QByteArray("665\r\n10\r\n540\r\n") << 665 << 10 << 540;
+        QTest::newRow("top at the screen's top") << QByteArray("100\r\n0\r\n640\r\n") << 100 << 0 << 640;
+        QTest::newRow("only the title bar on the bottom") << QByteArray("10\r\n790\r\n460\r\n") << 10 << 790 << 460;
     }
     void appliedAtTheNextStart() {
         QFETCH(QByteArray, ini);
@@ -110,7 +127,7 @@ private slots:
         if (upper) ini = "33\r\n44\r\n800\r\n";
         WriteBytes(h.file(upper ? "LITURDEN.INI" : "liturden.ini"), ini.toStdString());
         h.start();
-        if (QByteArray(QTest::currentDataTag()) == "partly off left and top" && h.form->frameGeometry().width() > h.form->width())
+        if (QByteArray(QTest::currentDataTag()) == "partly off the left" && h.form->frameGeometry().width() > h.form->width())
             QSKIP("the offscreen platform pushes a framed window back over the left and top edges");
         if (upper) {
             left = 33;
@@ -137,7 +154,7 @@ private slots:
     // Saved, restored, saved again: the width never drifts, whatever the frame.
     void savedWidthComesBackExactly() {
         const QByteArray framed = qgetenv("KAL_EXPECT_FRAME");
-        for (int width : {460, 461, 499, 500, 533, 536, 540, 589, 590, 639, 640, 769, 770, 799, 800, 801, 1000}) {
+        for (int width : {460, 461, 499, 500, 533, 536, 540, 589, 590, 639, 640, 769, 770, 799, 800}) {
             const std::string ini = "100\r\n50\r\n" + std::to_string(width) + "\r\n";
             for (int restart = 0; restart < 3; ++restart) {
                 Harness h;
@@ -151,6 +168,78 @@ private slots:
                 h.form->saveWindowPlacement();
                 QCOMPARE(ReadBytes(h.file("liturden.ini")), ini);
             }
+        }
+    }
+
+    // Title bars on two screens side by side, the second one smaller, and a
+    // panel that takes the top of the first.
+    void titleBarReachableOnSomeScreen() {
+        const std::vector<QRect> screens = {QRect(0, 30, 1920, 1050), QRect(1920, 0, 1280, 1024)};
+        struct Case {
+            const char* what;
+            std::int64_t left, top;
+            bool reachable;
+        };
+        const std::vector<Case> cases = {
+            {"in the middle of the first", 600, 300, true},
+            {"under the panel", 600, 10, false},
+            {"just below the panel", 600, 30, true},
+            {"on the second", 2200, 500, true},
+            {"over both", 1700, 300, true},
+            {"under the second's bottom, beside the first", 2200, 1040, false},
+            {"on the first's bottom edge", 100, 1072, true},
+            {"a pixel lower", 100, 1073, false},
+            {"a quarter on the first", -480, 300, true},
+            {"less than a quarter", -481, 300, false},
+            {"a quarter on the second", 3200 - 160, 300, true},
+            {"past the right edge", 3200 - 159, 300, false},
+            {"smallest left", std::numeric_limits<std::int32_t>::min(), 300, false},
+            {"largest left", std::numeric_limits<std::int32_t>::max(), 300, false},
+            {"largest top", 600, std::numeric_limits<std::int32_t>::max(), false},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(win::TitleBarReachable(c.left, c.top, 640, 8, screens) == c.reachable, c.what);
+        QVERIFY(!win::TitleBarReachable(600, 300, 640, 8, {}));
+    }
+
+    // Under Wayland a window has no place of its own on the screen: only
+    // the width is applied, and saved beside the place another session saved.
+    void onlyTheWidthWithoutWindowPositions() {
+        const QRect desk = QGuiApplication::primaryScreen()->geometry();
+        {
+            Harness h;
+            ui::Env().windowPositions = false;
+            WriteBytes(h.file("liturden.ini"), "120\r\n80\r\n640\r\n");
+            h.start();
+            const QSize designOuter(532 + h.form->frameGeometry().width() - h.form->width(),
+                                    274 + h.form->frameGeometry().height() - h.form->height());
+            QCOMPARE(h.form->OuterLeft(), desk.x() + (desk.width() - designOuter.width()) / 2);
+            QCOMPARE(h.form->OuterTop(), desk.y() + (desk.height() - designOuter.height()) / 2);
+            QCOMPARE(h.form->OuterWidth(), 640);
+            QCOMPARE(RowHeight(h), -15);
+            h.form->scaleWindowTo(540);
+            h.form->saveWindowPlacement();
+            QCOMPARE(ReadBytes(h.file("liturden.ini")), "120\r\n80\r\n" + std::to_string(h.form->OuterWidth()) + "\r\n");
+        }
+        {
+            // Nothing saved before: the place written is where the window stands centred.
+            Harness h;
+            ui::Env().windowPositions = false;
+            h.start();
+            h.form->MoveOuter(10, 20);
+            h.form->saveWindowPlacement();
+            const QPoint centred = h.form->CentredPosition();
+            QCOMPARE(ReadBytes(h.file("liturden.ini")), std::to_string(centred.x()) + "\r\n" +
+                                                            std::to_string(centred.y()) + "\r\n" +
+                                                            std::to_string(h.form->OuterWidth()) + "\r\n");
+        }
+        {
+            // A width outside the menu's sizes is not applied there either.
+            Harness h;
+            ui::Env().windowPositions = false;
+            WriteBytes(h.file("liturden.ini"), "120\r\n80\r\n10000\r\n");
+            h.start();
+            QCOMPARE(h.form->ClientWidth(), 532);
         }
     }
 
@@ -213,9 +302,57 @@ private slots:
         QCOMPARE(lineEnds, std::size_t(15));
         QVERIFY(again.rfind("NEDĚLE  19. 1.1997", 0) == 0);
         QCOMPARE(h.opener.opened.size(), std::size_t(2));
+        QVERIFY(h.dialogs.messages.empty());
+    }
+
+    // No program took the file: the rows are written, and a message says where.
+    void failedOpenerSaidWithTheFile() {
+        Harness h;
+        h.start();
+        h.opener.succeeds = false;
+        h.form->SpeedButton12->Click();
+        QCOMPARE(h.opener.opened, (std::vector<std::filesystem::path>{h.file("liturden.txt")}));
+        QVERIFY(ReadBytes(h.file("liturden.txt")).rfind("středa   5. 3.1997", 0) == 0);
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        const QString& said = h.dialogs.messages[0];
+        QVERIFY2(said.contains(QString::fromStdString(h.file("liturden.txt").string())), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xdg-open")), qPrintable(said));
     }
 };
 KAL_WIN_SUITE(ExportTest);
+
+// The real opener, on a real window system: without a program that opens
+// files the export says where the rows are.
+class DesktopOpenerTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingOpenerSaidWithTheFile() {
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("xcb")))
+            QSKIP("needs the X11 platform, whose opener is xdg-open");
+        QTemporaryDir bin;  // the only folder of PATH
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit());
+        Harness h;
+        h.start();
+        ui::Env().opener = &ui::SystemOpener();
+        h.form->SpeedButton12->Click();
+        QVERIFY(std::filesystem::exists(h.file("liturden.txt")));
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        const QString file = QString::fromStdString(h.file("liturden.txt").string());
+        QVERIFY2(h.dialogs.messages[0].contains(file), qPrintable(h.dialogs.messages[0]));
+        // With an opener there it is handed the file, and nothing is said.
+        const QString opener = bin.path() + QStringLiteral("/xdg-open");
+        WriteBytes(opener.toStdString(), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.log.part\" && /bin/mv \"$0.log.part\" \"$0.log\"\n");
+        QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        h.dialogs.messages.clear();
+        h.form->SpeedButton12->Click();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opener + QStringLiteral(".log")), 10000);
+        qputenv("PATH", path);
+        QVERIFY(h.dialogs.messages.empty());
+        QVERIFY(QString::fromStdString(ReadBytes((opener + QStringLiteral(".log")).toStdString())).contains(QStringLiteral("liturden.txt")));
+    }
+};
+KAL_WIN_SUITE(DesktopOpenerTest);
 
 
 #include "placement_test.moc"

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -65,13 +66,49 @@ public:
 class ScriptedKeys final : public ui::KeyState {
 public:
     std::set<int> down;
+    std::map<int, unsigned> presses;
     bool isKeyDown(int vk) const override { return down.count(vk) != 0; }
+    unsigned pressCount(int vk) const override { return presses.count(vk) ? presses.at(vk) : 0; }
+    void press(int vk) {
+        if (down.insert(vk).second) ++presses[vk];
+    }
+    void release(int vk) { down.erase(vk); }
 };
 
 class RecordingOpener final : public ui::DesktopOpener {
 public:
     std::vector<std::filesystem::path> opened;
-    void open(const std::filesystem::path& file) override { opened.push_back(file); }
+    bool succeeds = true;  // false: as without a program that opens files
+    bool open(const std::filesystem::path& file) override {
+        opened.push_back(file);
+        return succeeds;
+    }
+};
+
+// A clock of the test's own for the timers: time moves only in advance(),
+// a millisecond at a time, and each timer ticks when its interval is up.
+class FakeTimerClock final : public ui::TimerClock {
+public:
+    long now = 0;
+    void start(ui::TTimer& timer) override { due_[&timer] = now + timer.Interval(); }
+    void stop(ui::TTimer& timer) override { due_.erase(&timer); }
+    void advance(long ms) {
+        for (const long end = now + ms; now < end;) {
+            ++now;
+            std::vector<ui::TTimer*> ticking;
+            for (const auto& [timer, due] : due_)
+                if (due <= now) ticking.push_back(timer);
+            for (ui::TTimer* timer : ticking) {
+                if (!due_.count(timer)) continue;  // stopped by an earlier tick
+                // Periodic: the next tick an interval on, unless the tick starts it anew.
+                due_[timer] = now + timer->Interval();
+                timer->Tick();
+            }
+        }
+    }
+
+private:
+    std::map<ui::TTimer*, long> due_;
 };
 
 inline std::string ReadBytes(const std::filesystem::path& p) {
@@ -95,6 +132,7 @@ public:
     ScriptedDialogs dialogs;
     ScriptedKeys keys;
     RecordingOpener opener;
+    FakeTimerClock clock;
     int screenWidth = 1024;
     win::TForm1* form = nullptr;
     std::function<int(ui::TForm&)> dateAnswer;  // the date dialog's user
@@ -108,6 +146,8 @@ public:
         env.dialogs = &dialogs;
         env.keys = &keys;
         env.opener = &opener;
+        env.timerClock = nullptr;
+        env.windowPositions = true;
         env.screenWidth = [this] { return screenWidth; };
         env.programDir = dir.path().toStdString();
         env.applicationActive = nullptr;
@@ -117,7 +157,10 @@ public:
         win::DestroyDateDialog();
         delete form;
         win::Form1 = nullptr;
+        ui::Env().timerClock = nullptr;
     }
+    // The form's timers then run on `clock`.
+    void useFakeClock() { ui::Env().timerClock = &clock; }
     std::filesystem::path file(const char* name) const { return std::filesystem::path(dir.path().toStdString()) / name; }
 
     // Creates the main form as the program does (the date dialog comes when first asked for);

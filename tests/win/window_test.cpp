@@ -489,38 +489,108 @@ KAL_WIN_SUITE(CommandsTest);
 
 class TimerTest : public QObject {
     Q_OBJECT
-private slots:
-    void repeatTable() {
-        Harness h;
+    // The form's timer on the test's clock, the keys as the events leave them.
+    static void StartOnTheTestsClock(Harness& h) {
+        h.useFakeClock();
         h.start();
-        QVERIFY(h.form->isActiveWindow());
-        auto& f = *h.form;
-        QCOMPARE(f.Timer1->Interval(), 5);
-        QVERIFY(!f.Timer1->Enabled());  // idle: no timer runs
-        struct Step { std::set<int> keys; int row; bool repeat; int interval; };
-        const std::vector<Step> steps = {
-            {{}, 0, false, 5},
-            {{ui::VK_DOWN}, 1, true, 300},     // first step, then a pause
-            {{ui::VK_DOWN}, 2, true, 5},       // then every tick
-            {{ui::VK_DOWN}, 3, true, 5},
-            {{}, 3, false, 5},
-            {{ui::VK_UP, ui::VK_DOWN}, 2, true, 300},  // Up wins
-            {{ui::VK_UP}, 1, true, 5},
-            {{ui::VK_UP}, 0, true, 5},
-            {{ui::VK_UP}, 0, true, 5},         // row 0: the list scrolls
-            {{}, 0, false, 5},
-        };
+        ui::Env().keys = &ui::TrackedKeys();
+    }
+    // The keyboard's own repeat of a held key, as the window system sends it.
+    static void autoRepeat(QWidget* to, QEvent::Type type, Qt::Key key) {
+        QKeyEvent e(type, key, Qt::NoModifier, QString(), true);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(to, &e);
+    }
+
+private slots:
+    // On the test's clock: whatever the tempo, a tap is one day. A tap that
+    // falls in the pause after the one before is not a key held all along.
+    void tapsMoveOneDayEachAtAnyTempo() {
+        Harness h;
+        StartOnTheTestsClock(h);
         const DayNumber today = h.day(5, 3, 1997);
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            h.keys.down = steps[i].keys;
-            f.arrowRepeatTick();
-            QCOMPARE(f.days.selectedRow(), steps[i].row);
-            QCOMPARE(f.repeatActive, steps[i].repeat);
-            QCOMPARE(f.Timer1->Interval(), steps[i].interval);
-            // It runs on while a key is held and stops with the first tick after.
-            QCOMPARE(f.Timer1->Enabled(), !steps[i].keys.empty());
+        struct Tempo { int down, up; };
+        for (const Tempo t : std::vector<Tempo>{{150, 150}, {125, 125}, {75, 75}, {299, 1}, {1, 299}, {5, 5},
+                                                {1, 1}, {0, 0}, {295, 300}}) {
+            const QByteArray tempo = QByteArray::number(t.down) + "/" + QByteArray::number(t.up) + " ms";
+            h.form->goToToday();
+            for (int i = 0; i < 4; ++i) {
+                QTest::keyPress(h.form, Qt::Key_Down);
+                h.clock.advance(t.down);
+                QTest::keyRelease(h.form, Qt::Key_Down);
+                h.clock.advance(t.up);
+            }
+            QVERIFY2(h.form->days.selectedRow() == 4, tempo);
+            for (int i = 0; i < 6; ++i) {  // up past the top row: two days back
+                QTest::keyPress(h.form, Qt::Key_Up);
+                h.clock.advance(t.down);
+                QTest::keyRelease(h.form, Qt::Key_Up);
+                h.clock.advance(t.up);
+            }
+            h.clock.advance(400);
+            QVERIFY2(h.form->days.selectedRow() == 0 && h.form->days.firstDay() == today - 2, tempo);
+            QVERIFY2(!h.form->Timer1->Enabled() && !h.form->repeatActive, tempo);
         }
-        QCOMPARE(f.days.firstDay(), today - 1);
+    }
+
+    // Held: one step at the press, 300 ms of pause, then a step every 5 ms
+    // until the key is let go. The keyboard's own repeat adds nothing.
+    void heldKeyPausesThenRepeats() {
+        Harness h;
+        StartOnTheTestsClock(h);
+        auto& f = *h.form;
+        QVERIFY(!f.Timer1->Enabled());  // idle: no timer runs
+        QTest::keyPress(h.form, Qt::Key_Down);
+        QCOMPARE(f.days.selectedRow(), 1);
+        QVERIFY(f.repeatActive);
+        QCOMPARE(f.Timer1->Interval(), 300);
+        h.clock.advance(100);
+        autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Down);
+        h.clock.advance(100);
+        autoRepeat(h.form, QEvent::KeyRelease, Qt::Key_Down);  // as X11 repeats: a release and a press
+        autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Down);
+        h.clock.advance(99);
+        QCOMPARE(f.days.selectedRow(), 1);
+        h.clock.advance(1);
+        QCOMPARE(f.days.selectedRow(), 2);
+        QCOMPARE(f.Timer1->Interval(), 5);
+        h.clock.advance(5);
+        QCOMPARE(f.days.selectedRow(), 3);
+        autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Down);
+        QCOMPARE(f.days.selectedRow(), 3);
+        h.clock.advance(55);  // eleven more: past row 14 the list scrolls
+        QCOMPARE(f.days.selectedRow(), 14);
+        QCOMPARE(f.days.firstDay(), h.day(5, 3, 1997));
+        h.clock.advance(10);
+        QCOMPARE(f.days.firstDay(), h.day(7, 3, 1997));
+        QTest::keyRelease(h.form, Qt::Key_Down);
+        h.clock.advance(500);
+        QCOMPARE(f.days.firstDay(), h.day(7, 3, 1997));
+        QVERIFY(!f.repeatActive);
+        QVERIFY(!f.Timer1->Enabled());
+    }
+
+    // The key pressed last steps and repeats; letting it go ends the repeat,
+    // even with the other still held from before.
+    void theKeyPressedLastRepeats() {
+        Harness h;
+        StartOnTheTestsClock(h);
+        auto& f = *h.form;
+        f.selectRow(7);
+        QTest::keyPress(h.form, Qt::Key_Down);
+        h.clock.advance(310);  // 8, then 9 and 10 (at 300 and 305), 11 at 310
+        QCOMPARE(f.days.selectedRow(), 11);
+        QTest::keyPress(h.form, Qt::Key_Up);  // Down still held
+        QCOMPARE(f.days.selectedRow(), 10);
+        h.clock.advance(299);
+        QCOMPARE(f.days.selectedRow(), 10);
+        h.clock.advance(6);  // Up's pause is over: 9, 8
+        QCOMPARE(f.days.selectedRow(), 8);
+        QTest::keyRelease(h.form, Qt::Key_Up);
+        h.clock.advance(100);
+        QCOMPARE(f.days.selectedRow(), 8);
+        QVERIFY(!f.Timer1->Enabled());
+        QTest::keyRelease(h.form, Qt::Key_Down);
     }
 
     void inactiveWindowIgnoresTheKeys() {
@@ -530,21 +600,21 @@ private slots:
         other.show();
         other.activateWindow();
         QTRY_VERIFY_WITH_TIMEOUT(!h.form->isActiveWindow(), 2000);
-        h.keys.down = {ui::VK_DOWN};
+        h.keys.press(ui::VK_DOWN);
+        h.form->keyPressed(ui::VK_DOWN);
         h.form->arrowRepeatTick();
         QCOMPARE(h.form->days.selectedRow(), 0);
         QVERIFY(!h.form->repeatActive);
-        QCOMPARE(h.form->Timer1->Interval(), 5);
         QVERIFY(!h.form->Timer1->Enabled());
     }
 
     void heldKeyWalksThroughTheRealTimer() {
         Harness h;
         h.start();
-        h.keys.down = {ui::VK_DOWN};
+        h.keys.press(ui::VK_DOWN);
         QTest::keyPress(h.form, Qt::Key_Down);
         QTest::qWait(400);  // one step, 300 ms pause, then a step every tick
-        h.keys.down.clear();
+        h.keys.release(ui::VK_DOWN);
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTest::qWait(20);
         QVERIFY(h.form->days.selectedRow() >= 3 || h.form->days.firstDay() > h.day(5, 3, 1997));
@@ -616,14 +686,27 @@ private slots:
         Harness h;
         h.start();
         ui::Env().keys = &ui::TrackedKeys();
-        QTest::keyPress(h.form, Qt::Key_Up);
+        const unsigned before = ui::TrackedKeys().pressCount(ui::VK_UP);
+        QTest::keyPress(h.form, Qt::Key_Up);  // the step comes with the press
         QVERIFY(ui::TrackedKeys().isKeyDown(ui::VK_UP));
-        h.form->arrowRepeatTick();
+        QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
+        autoRepeat(h.form, QEvent::KeyRelease, Qt::Key_Up);
+        autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Up);
+        QVERIFY(ui::TrackedKeys().isKeyDown(ui::VK_UP));
+        QCOMPARE(ui::TrackedKeys().pressCount(ui::VK_UP), before + 1);
         QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
         QTest::keyRelease(h.form, Qt::Key_Up);
         QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
         h.form->arrowRepeatTick();
         QVERIFY(!h.form->repeatActive);
+        // A repeat that arrives without its press (the key went down elsewhere) is no press.
+        autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Up);
+        QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
+        QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
+        QTest::keyPress(h.form, Qt::Key_Up);
+        QCOMPARE(ui::TrackedKeys().pressCount(ui::VK_UP), before + 2);
+        QCOMPARE(h.form->days.firstDay(), h.day(3, 3, 1997));
+        QTest::keyRelease(h.form, Qt::Key_Up);
     }
 };
 KAL_WIN_SUITE(TimerTest);

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QToolTip>
 
 #include "win/ui/controls.h"
@@ -12,7 +13,12 @@
 
 namespace kal::ui {
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The standard buttons speak Czech like the program's own messages, in
+    // the words of Qt's own translation.
+    if (qtTranslation_.load(QStringLiteral("qtbase_cs"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&qtTranslation_);
+}
 
 TApplication* Application() { return dynamic_cast<TApplication*>(QCoreApplication::instance()); }
 
@@ -61,7 +67,8 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
             if (receiver->isWidgetType()) {
                 auto* ke = static_cast<QKeyEvent*>(event);
                 const int vk = VirtualKeyOf(ke->key());
-                if (vk) TrackedKeys().press(vk);
+                // A repeat seen first (the key went down elsewhere) is no press either.
+                if (vk && !ke->isAutoRepeat()) TrackedKeys().press(vk);
                 auto* form = dynamic_cast<TForm*>(static_cast<QWidget*>(receiver)->window());
                 if (vk && form && form->KeyPreview && form->OnKeyDown) {
                     int key = vk;

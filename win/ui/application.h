@@ -3,9 +3,11 @@
 // sees it (key state, the forms' key preview, hints, pop-up menus) and the
 // default handling of an exception a handler throws.
 #include <QApplication>
+#include <QTranslator>
 
 #include <exception>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "win/ui/services.h"
@@ -28,6 +30,7 @@ public:
 
 private:
     TForm* mainForm_ = nullptr;
+    QTranslator qtTranslation_;
 };
 TApplication* Application();
 
@@ -40,12 +43,19 @@ void Invoke(const std::function<void()>& handler);
 class TrackedKeyState final : public KeyState {
 public:
     bool isKeyDown(int vk) const override { return down_.count(vk) != 0; }
-    void press(int vk) { down_.insert(vk); }
+    unsigned pressCount(int vk) const override {
+        const auto it = presses_.find(vk);
+        return it == presses_.end() ? 0 : it->second;
+    }
+    void press(int vk) {
+        if (down_.insert(vk).second) ++presses_[vk];
+    }
     void release(int vk) { down_.erase(vk); }
     void clear() { down_.clear(); }
 
 private:
     std::set<int> down_;
+    std::map<int, unsigned> presses_;
 };
 TrackedKeyState& TrackedKeys();
 

@@ -327,13 +327,14 @@ void TButton::keyPressEvent(QKeyEvent* e) {
 void TButton::FontChanged() { setFont(QtFont(EffectiveFont())); }
 
 TBitBtn::TBitBtn(QWidget* parent, TBitBtnKind kind) : TButton(parent) {
+    // The captions of the standard buttons, as every dialog of the desktop names them.
     if (kind == TBitBtnKind::OK) {
-        SetCaption("OK");
+        setText(StandardButtonLabel(StandardButton::Ok));
         setIcon(PicturePixmap(Picture::Ok));
         ModalResult = mrOk;
         setDefault(true);
     } else {
-        SetCaption("Cancel");
+        setText(StandardButtonLabel(StandardButton::Cancel));
         setIcon(PicturePixmap(Picture::Cancel));
         ModalResult = mrCancel;
     }
@@ -350,20 +351,39 @@ TTimer::TTimer(QObject* parent) : QObject(parent) {
     // shrink to 285.
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(interval_);
-    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Invoke(OnTimer); });
+    QObject::connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+TTimer::~TTimer() {
+    if (enabled_ && Env().timerClock) Env().timerClock->stop(*this);
+}
+
+void TTimer::Tick() {
+    if (enabled_) Invoke(OnTimer);
+}
+
+void TTimer::start() {
+    if (TimerClock* clock = Env().timerClock)
+        clock->start(*this);
+    else
+        timer_.start(interval_);
 }
 
 void TTimer::SetInterval(int ms) {
     if (ms == interval_) return;
     interval_ = ms;
-    timer_.setInterval(ms);  // restarts a running timer
+    timer_.setInterval(ms);
+    if (enabled_) start();
 }
 
 void TTimer::SetEnabled(bool on) {
-    if (on)
-        timer_.start(interval_);
-    else
-        timer_.stop();
+    enabled_ = on;
+    if (on) {
+        start();
+        return;
+    }
+    timer_.stop();
+    if (TimerClock* clock = Env().timerClock) clock->stop(*this);
 }
 
 }  // namespace kal::ui

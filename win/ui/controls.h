@@ -188,19 +188,26 @@ public:
     void FontChanged() override;
 };
 
+// A periodic timer, on Qt's clock or on the environment's TimerClock.
 class TTimer final : public QObject {
 public:
     explicit TTimer(QObject* parent);
+    ~TTimer() override;
     int Interval() const { return interval_; }
     // A change restarts the timer; the value it already has changes nothing.
     void SetInterval(int ms);
-    bool Enabled() const { return timer_.isActive(); }
+    bool Enabled() const { return enabled_; }
+    // Enabling an enabled timer starts its interval again.
     void SetEnabled(bool on);
     std::function<void()> OnTimer;
+    // One tick: what the clock calls each interval.
+    void Tick();
 
 private:
+    void start();
     QTimer timer_;
     int interval_ = 1000;
+    bool enabled_ = false;
 };
 
 }  // namespace kal::ui

@@ -66,14 +66,18 @@ void TForm::setVisible(bool visible) {
     QDialog::setVisible(visible);
 }
 
-void TForm::CenterOnScreen() {
+QPoint TForm::CentredPosition() const {
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
+    if (!s) return pos();
     const QRect desk = s->geometry();
     const QMargins m = windowHandle() ? windowHandle()->frameMargins() : QMargins();
     const int outerWidth = width() + m.left() + m.right();
     const int outerHeight = height() + m.top() + m.bottom();
-    move(desk.x() + (desk.width() - outerWidth) / 2, desk.y() + (desk.height() - outerHeight) / 2);
+    return {desk.x() + (desk.width() - outerWidth) / 2, desk.y() + (desk.height() - outerHeight) / 2};
+}
+
+void TForm::CenterOnScreen() {
+    move(CentredPosition());
     centredAt_ = pos();
 }
 

@@ -40,6 +40,8 @@ public:
 
     // Centres the window, frame included, on the screen whenever it is shown.
     void setVisible(bool visible) override;
+    // Where the window's outer edge stands when it is centred on its screen.
+    QPoint CentredPosition() const;
 
     int ShowModal();
     void Close();

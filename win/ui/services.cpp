@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -59,9 +61,11 @@ public:
         box.exec();
     }
     bool warningYesNo(const QString& text) override {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No,
+        QMessageBox box(QMessageBox::Warning, kMessageTitle, text, QMessageBox::Yes | QMessageBox::No,
                         DialogParent());
-        box.setDefaultButton(QMessageBox::Yes);
+        // What it asks is not undone: only a deliberate Yes goes on, Enter and Esc say no.
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
     void beep() override { QApplication::beep(); }
@@ -69,11 +73,21 @@ public:
 
 class RealOpener final : public DesktopOpener {
 public:
-    void open(const std::filesystem::path& file) override {
-        // Without a handler for text files nothing happens, and nothing is said.
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    bool open(const std::filesystem::path& file) override {
+        // False without a launcher (no xdg-open) or when it cannot be started.
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
     }
 };
+
+RealDialogs& TheRealDialogs() {
+    static RealDialogs dialogs;
+    return dialogs;
+}
+
+RealOpener& TheRealOpener() {
+    static RealOpener opener;
+    return opener;
+}
 
 }  // namespace
 
@@ -97,13 +111,31 @@ Environment& Env() {
     return env;
 }
 
+QString StandardButtonLabel(StandardButton button) {
+    QDialogButtonBox::StandardButton which = QDialogButtonBox::Ok;
+    switch (button) {
+    case StandardButton::Ok: which = QDialogButtonBox::Ok; break;
+    case StandardButton::Cancel: which = QDialogButtonBox::Cancel; break;
+    case StandardButton::Yes: which = QDialogButtonBox::Yes; break;
+    case StandardButton::No: which = QDialogButtonBox::No; break;
+    }
+    // The platform theme names the buttons; the box asks it as every dialog does.
+    QDialogButtonBox box;
+    QString label = box.addButton(which)->text();
+    label.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return label;
+}
+
+Dialogs& SystemDialogs() { return TheRealDialogs(); }
+DesktopOpener& SystemOpener() { return TheRealOpener(); }
+
 void InstallDefaultEnvironment() {
-    static RealDialogs dialogs;
-    static RealOpener opener;
     Environment& env = Env();
-    env.dialogs = &dialogs;
+    env.dialogs = &TheRealDialogs();
     env.keys = &TrackedKeys();
-    env.opener = &opener;
+    env.opener = &TheRealOpener();
+    env.timerClock = nullptr;
+    env.windowPositions = !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
     env.screenWidth = [] {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().width() : 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The few system services the forms ask for, each behind a seam that tests
 // replace: the standard dialogs, the keyboard's state, the desktop's opener,
-// the screen, the program's directory, modal runs and the active application.
+// the timers' clock, the screen, the program's directory, modal runs and the
+// active application.
 #include <QString>
 
 #include <filesystem>
@@ -17,7 +18,7 @@ public:
     // The standard input box; false on Cancel (value then unchanged).
     virtual bool inputQuery(const QString& caption, const QString& prompt, QString& value) = 0;
     virtual void showMessage(const QString& text) = 0;
-    // A warning dialog with Yes and No; true only for Yes.
+    // A warning dialog with Yes and No, No the default (Enter); true only for Yes.
     virtual bool warningYesNo(const QString& text) = 0;
     virtual void beep() = 0;
 };
@@ -35,19 +36,38 @@ public:
     virtual ~KeyState() = default;
     // Whether the key (a virtual-key code) is held at this moment.
     virtual bool isKeyDown(int vk) const = 0;
+    // How often the key has gone down; the window system's auto-repeat does
+    // not count. A key held with the same count has not been let go since.
+    virtual unsigned pressCount(int vk) const = 0;
 };
 
 class DesktopOpener {
 public:
     virtual ~DesktopOpener() = default;
-    virtual void open(const std::filesystem::path& file) = 0;
+    // False when no program could be asked to open the file.
+    virtual bool open(const std::filesystem::path& file) = 0;
+};
+
+class TTimer;
+// What runs the timers: without one, Qt's own clock; tests bring their own
+// and tick the timers themselves.
+class TimerClock {
+public:
+    virtual ~TimerClock() = default;
+    // The timer starts (or starts again) now: its first tick is one interval away.
+    virtual void start(TTimer& timer) = 0;
+    virtual void stop(TTimer& timer) = 0;
 };
 
 struct Environment {
     Dialogs* dialogs = nullptr;
     KeyState* keys = nullptr;
     DesktopOpener* opener = nullptr;
+    TimerClock* timerClock = nullptr;
     std::function<int()> screenWidth;
+    // Whether the window system lets a window know and choose its place on
+    // the screen (not so under Wayland).
+    bool windowPositions = true;
     std::filesystem::path programDir;
     // Runs a form modally and gives its modal result; tests answer for the user.
     std::function<int(TForm&)> modalRunner;
@@ -55,7 +75,14 @@ struct Environment {
     std::function<bool()> applicationActive;
 };
 Environment& Env();
+
+enum class StandardButton { Ok, Cancel, Yes, No };
+// A standard button's label as Qt's dialogs show it (its translation, no mnemonic).
+QString StandardButtonLabel(StandardButton button);
 // The real dialogs, key tracking, opener and screen, program directory from the executable.
 void InstallDefaultEnvironment();
+// The real dialogs and opener, which InstallDefaultEnvironment installs.
+Dialogs& SystemDialogs();
+DesktopOpener& SystemOpener();
 
 }  // namespace kal::ui
