@@ -71,6 +71,8 @@ const char* SeasonName(Season s) {
     return "mezidobí";
 }
 
+const char* CzechWeekdayName(int weekday) { return weekday >= 1 && weekday <= 7 ? kWeekdays[weekday] : ""; }
+
 std::string DayName(const LiturgicalDay& d, bool catholicMode) {
     const MovableFeast feast = LiturdenMovableFeast(d, catholicMode);
     if (feast != MovableFeast::None) return kFeastNames[static_cast<int>(feast)];

@@ -10,6 +10,9 @@ namespace kal {
 // "doba adventní", "doba vánoční", "mezidobí", "doba postní", "doba velikonoční".
 const char* SeasonName(Season s);
 
+// "pondělí" .. "neděle" for 1..7.
+const char* CzechWeekdayName(int weekday);
+
 // "3. neděle adventní", "středa 3. týdne v mezidobí", a movable feast by its
 // name, the days of Christmas by theirs. Without catholicMode only what the
 // rows show then: no Catholic-only feast, and the Christmas season's days
