@@ -2,12 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <new>
 #include <vector>
 
-#include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
@@ -229,18 +227,6 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     out += "}\n";
 }
 
-// DTSTAMP: the time of this run, in UTC.
-std::string IcsTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    char buf[32] = "19700101T000000Z";
-    if (now != static_cast<std::time_t>(-1) && ::gmtime_r(&now, &utc) != nullptr)
-        std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
-}
-
-void AppendIcsDay(std::string& out, const CivilDate& d) { AppendIcsDate(out, d.year, d.month, d.day); }
-
 // A property with a TEXT value, escaped and folded.
 void AppendTextProperty(std::string& out, std::string_view name, std::string_view text, std::string& line) {
     line.assign(name);
@@ -288,13 +274,13 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
     out += "BEGIN:VEVENT\r\nUID:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += "@liturgicky-kalendar\r\nDTSTAMP:";
     out += stamp;
     out += "\r\nDTSTART;VALUE=DATE:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += "\r\nDTEND;VALUE=DATE:";
-    AppendIcsDay(out, DateOfDayNumber(ld.dayNumber + 1));
+    AppendIcsDate(out, DateOfDayNumber(ld.dayNumber + 1));
     out += "\r\n";
     AppendTextProperty(out, "SUMMARY", s.summary, s.line);
     AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
@@ -391,8 +377,10 @@ void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
     }
 }
 
-void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly) {
-    const std::string stamp = IcsTimestamp();
+// DTSTAMP: the time of this run, in UTC.
+void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly, std::int64_t runTime) {
+    std::string stamp;
+    AppendIcsUtcTime(stamp, runTime);
     output.append(kIcsHeader);
     DayRecord rec;
     LiturgicalDay ld{};
@@ -461,7 +449,7 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
     const Days days{o.from, o.days};
     Output output(out);
     const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
-    if (ics) PrintIcs(output, days, ctx, o.markedOnly);
+    if (ics) PrintIcs(output, days, ctx, o.markedOnly, clock.utcSeconds());
     else if (o.format == Format::Json) PrintJson(output, days, ctx, cp);
     else if (o.format == Format::Csv) PrintCsv(output, days, ctx, cp);
     else if (win) PrintWinRows(output, days, ctx);
