@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <span>
 #include <exception>
 #include <memory>
 #include <new>
 #include <vector>
 
-#include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
@@ -331,18 +329,6 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     out += "}\n";
 }
 
-// DTSTAMP: the time of this run, in UTC.
-std::string IcsTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    char buf[32] = "19700101T000000Z";
-    if (now != static_cast<std::time_t>(-1) && ::gmtime_r(&now, &utc) != nullptr)
-        std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
-}
-
-void AppendIcsDay(std::string& out, const CivilDate& d) { AppendIcsDate(out, d.year, d.month, d.day); }
-
 // A property with a TEXT value, escaped and folded.
 void AppendTextProperty(std::string& out, std::string_view name, std::string_view text, std::string& line) {
     line.assign(name);
@@ -503,14 +489,14 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
     out += "BEGIN:VEVENT\r\nUID:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += cal.uidSuffix;
     out += "\r\nDTSTAMP:";
     out += stamp;
     out += "\r\nDTSTART;VALUE=DATE:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += "\r\nDTEND;VALUE=DATE:";
-    AppendIcsDay(out, DateOfDayNumber(ld.dayNumber + 1));
+    AppendIcsDate(out, DateOfDayNumber(ld.dayNumber + 1));
     out += "\r\n";
     AppendTextProperty(out, "SUMMARY", s.summary, s.line);
     AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
@@ -642,10 +628,12 @@ void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp, Sh
 }
 
 // False when no day was selected: then nothing is written, for a calendar
-// without a component is not one that programs take.
-bool PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly, CalendarLayer layer,
-              ShownCelebrations& shown) {
-    const std::string stamp = IcsTimestamp();
+// without a component is not one that programs take. DTSTAMP: the time of
+// this run, in UTC.
+bool PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly, std::int64_t runTime,
+              CalendarLayer layer, ShownCelebrations& shown) {
+    std::string stamp;
+    AppendIcsUtcTime(stamp, runTime);
     const IcsCalendar cal{std::string("-") + std::string(LayerName(layer)) +
                               (ctx.catholicMode ? "" : "-nekatolicky") + "@liturgicky-kalendar",
                           ctx.catholicMode};
@@ -723,7 +711,7 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
     const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
     ShownCelebrations shown(o.calendar, catholicMode);
     if (ics) {
-        if (!PrintIcs(output, days, ctx, o.markedOnly, o.calendar, shown))
+        if (!PrintIcs(output, days, ctx, o.markedOnly, clock.utcSeconds(), o.calendar, shown))
             return Fail(err, o.days == 0 ? "žádný den k zápisu (--days 0): prázdný kalendář se nezapisuje"
                                          : "v období není žádný označený den (--marked-only): "
                                            "prázdný kalendář se nezapisuje");
