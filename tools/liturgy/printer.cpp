@@ -1,6 +1,7 @@
 #include "tools/liturgy/printer.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <span>
@@ -344,35 +345,58 @@ void AppendLabelled(std::string& out, std::string_view label, std::string_view v
     out += value;
 }
 
-// The words that say what a name names: lower case without diacritics, no
-// punctuation, without "sv."/"svatého" and the rank words, so that a user's
-// "Obrácení sv. Pavla, svátek" reads as the calendar's "Obrácení svatého
-// Pavla, apoštola".
-std::vector<std::string> NameWords(std::string_view utf8) {
+// The words that say what a name names, each followed by a blank: lower
+// case without diacritics, no punctuation, without "sv."/"svatého" and the
+// rank words, so that a user's "Obrácení sv. Pavla, svátek" reads as the
+// calendar's "Obrácení svatého Pavla, apoštola".
+// Each byte of code page 1250 as the words see it: a lower-case ASCII letter
+// or digit, or 0 between words. Worked out once.
+const std::array<char, 256>& WordLetters() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) {
+            std::string ch;
+            AppendUtf8Char(ToUnicode(CodePage::Cp1250, static_cast<unsigned char>(b)), ch);
+            const std::string plain = Utf8ToPlainAscii(ch);
+            char c = plain.size() == 1 ? plain[0] : 0;
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            t[static_cast<std::size_t>(b)] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : 0;
+        }
+        return t;
+    }();
+    return table;
+}
+
+void AppendNameWords(std::string& out, std::string_view cp1250) {
     static constexpr std::string_view kDropped[] = {"sv",      "svaty",    "svata",   "svate",    "svateho",
                                                     "svatemu", "svatym",   "svatou",  "slavnost", "svatek",
                                                     "pamatka", "nezavazna"};
-    std::vector<std::string> words;
-    std::string word;
+    const std::array<char, 256>& letters = WordLetters();
+    std::size_t wordStart = out.size();
     auto endWord = [&] {
-        if (!word.empty() && std::find(std::begin(kDropped), std::end(kDropped), word) == std::end(kDropped))
-            words.push_back(word);
-        word.clear();
+        const std::string_view word(out.data() + wordStart, out.size() - wordStart);
+        if (std::find(std::begin(kDropped), std::end(kDropped), word) != std::end(kDropped)) out.resize(wordStart);
+        if (out.size() > wordStart) out += ' ';
+        wordStart = out.size();
     };
-    for (char c : Utf8ToPlainAscii(utf8)) {
-        if (c >= 'A' && c <= 'Z') word += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) word += c;
+    for (char c : cp1250) {
+        if (const char l = letters[static_cast<unsigned char>(c)]) out += l;
         else endWord();
     }
     endWord();
-    return words;
 }
 
-// Whether the user's feast says no more than the day's name: its words are
-// the first words of the name.
-bool SaysNoMore(std::string_view feast, std::string_view name) {
-    const std::vector<std::string> f = NameWords(feast), n = NameWords(name);
-    return !f.empty() && f.size() <= n.size() && std::equal(f.begin(), f.end(), n.begin());
+// Whether the user's feast (code page 1250) says no more than the day's name
+// (UTF-8): its words are the first words of the name. The scratch strings
+// keep their room.
+bool SaysNoMore(std::string_view feast, std::string_view name, std::string& f, std::string& n) {
+    f.clear();
+    AppendNameWords(f, feast);
+    if (f.empty()) return false;
+    n.clear();
+    AppendNameWords(n, FromUtf8(CodePage::Cp1250, name, '?').value_or(std::string()));
+    // Each word ends with a blank, so a prefix ends at a word's end.
+    return n.compare(0, f.size(), f) == 0;
 }
 
 // COLOR takes a CSS colour name. CSS's "violet" is a light pink-purple and
@@ -441,7 +465,7 @@ void AppendNamesOfKind(std::string& out, std::string_view label, std::span<const
 }
 
 struct IcsScratch {
-    std::string feast, comment, summary, description, line;
+    std::string feast, comment, summary, description, line, feastWords, nameWords;
 };
 
 // What tells the exports apart: the layer and the mode, in every UID.
@@ -465,7 +489,7 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
 
     if (principal) s.summary.assign(principal->name);
     else s.summary = DayName(ld, cal.catholicMode);
-    if (!feast.empty() && SaysNoMore(feast, s.summary)) feast = {};
+    if (!feast.empty() && SaysNoMore(TrimRight(rec.fixedFeast), s.summary, s.feastWords, s.nameWords)) feast = {};
     for (std::string_view extra : {feast, comment}) {
         if (extra.empty()) continue;
         s.summary += " | ";
