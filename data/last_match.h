@@ -1,26 +1,47 @@
 #pragma once
-// The last position of a value in an array. The day list asks this of both
-// stores for every row; comparing blocks without branches lets the compiler
-// use vector instructions, and the scan still stops at the last match.
+// The stores answer "the entry at the highest position that matches" for every
+// row of the day list. These indexes are built once when the entries are read
+// or changed, so that a lookup costs the same for 4 entries and for 400.
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace kal {
 
+// The last position of each value of a list of whole numbers (the comment
+// store's days): a sorted table searched by halving.
 template <class T>
-std::ptrdiff_t LastIndexOf(const T* a, std::size_t n, T v) {
-    constexpr std::size_t kBlock = 16;
-    std::size_t i = n;
-    while (i >= kBlock) {
-        i -= kBlock;
-        bool any = false;
-        for (std::size_t j = 0; j < kBlock; ++j) any |= a[i + j] == v;
-        if (any)
-            for (std::size_t j = i + kBlock; j-- > i;)
-                if (a[j] == v) return static_cast<std::ptrdiff_t>(j);
+class LastPositionIndex {
+public:
+    void assign(const T* values, std::size_t n) {
+        slots_.clear();
+        slots_.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) slots_.push_back({values[i], static_cast<std::int32_t>(i)});
+        // Equal values in the order of their positions, so the last of a run is the last position.
+        std::stable_sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.value < b.value; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < slots_.size(); ++i) {
+            if (kept > 0 && slots_[kept - 1].value == slots_[i].value) --kept;
+            slots_[kept++] = slots_[i];
+        }
+        slots_.resize(kept);
     }
-    while (i-- > 0)
-        if (a[i] == v) return static_cast<std::ptrdiff_t>(i);
-    return -1;
-}
+    void clear() { slots_.clear(); }
+    bool empty() const { return slots_.empty(); }
+    // The 0-based last position of v, or -1.
+    std::ptrdiff_t find(T v) const {
+        const auto it = std::lower_bound(slots_.begin(), slots_.end(), v,
+                                         [](const Slot& s, T x) { return s.value < x; });
+        return it != slots_.end() && it->value == v ? it->position : -1;
+    }
+
+private:
+    struct Slot {
+        T value;
+        std::int32_t position;
+    };
+    std::vector<Slot> slots_;
+};
 
 }  // namespace kal
