@@ -350,7 +350,8 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
     if (ld.psalterWeek != 0) {
         const char digit = static_cast<char>('0' + ld.psalterWeek);
-        OverwriteText(rec.psalterWeek, &digit, 1);
+        if (rec.psalterWeek.size() == 1) rec.psalterWeek[0] = digit;
+        else rec.psalterWeek.assign(1, digit);
     } else {
         rec.psalterWeek.clear();
     }
