@@ -92,15 +92,19 @@ CivilDate DateOfDayNumber(DayNumber n) {
     return d;
 }
 
-int WeekdayOfDayNumber(DayNumber n) {
-    // n + kDayNumberOffset may not fit in 32 bits; the offset leaves 2 over sevens.
-    static_assert(kDayNumberOffset % 7 == 2);
-    return (Mod7(n) + 2) % 7 + 1;
+// v + shift in 0..6 for any 32-bit v: a multiple of 7 above 2^31 keeps the
+// sum positive, so that one unsigned remainder gives it.
+int Mod7Shifted(std::int32_t v, int shift) {
+    constexpr std::int64_t kSevens = std::int64_t{7} << 29;
+    return static_cast<int>(static_cast<std::uint64_t>(std::int64_t{v} + shift + kSevens) % 7);
 }
 
+int WeekdayOfDayNumber(DayNumber n) { return Mod7Shifted(n, kDayNumberOffset % 7) + 1; }
+
 DayNumber SundayOnOrBefore(DayNumber d) {
-    // Day 4 is a Sunday; the day before the earliest Sunday wraps, as always.
-    const int back = (Mod7(d) + 3) % 7;
+    // Day 4 is a Sunday. Below the lowest Sunday the result wraps, as the
+    // 32-bit day count always has.
+    const int back = Mod7Shifted(d, 3);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) - static_cast<std::uint32_t>(back));
 }
 
