@@ -180,20 +180,23 @@ struct FeastDays {
         onDate.fill(-1);
         for (std::size_t i = 0; i < N; ++i) {
             const auto [day, month] = dated(list[i]);
-            std::int8_t* place = nullptr;
             if (day != 0) {
-                place = &onDate[static_cast<std::size_t>(month * 32 + day)];
+                place(onDate, static_cast<std::size_t>(month * 32 + day), i);
             } else if (list[i].from == Reference::Easter) {
                 if (list[i].offset < kFirstFromEaster || list[i].offset > kLastFromEaster) distinct = false;
-                else place = &fromEaster[static_cast<std::size_t>(list[i].offset - kFirstFromEaster)];
+                else place(fromEaster, static_cast<std::size_t>(list[i].offset - kFirstFromEaster), i);
             } else {
                 for (int k = 0; k < otherCount; ++k)
                     if (list[others[k]].from == list[i].from && list[others[k]].offset == list[i].offset) distinct = false;
                 others[static_cast<std::size_t>(otherCount++)] = static_cast<std::int8_t>(i);
             }
-            if (place && *place >= 0) distinct = false;
-            if (place) *place = static_cast<std::int8_t>(i);
         }
+    }
+
+    template <std::size_t M>
+    constexpr void place(std::array<std::int8_t, M>& table, std::size_t at, std::size_t entry) {
+        if (table[at] >= 0) distinct = false;
+        table[at] = static_cast<std::int8_t>(entry);
     }
 
     // Calls take(i) for each entry on the day.
