@@ -103,7 +103,8 @@ std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const
     if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
         i = onDate_[DateSlot(day, month)];
     } else {
-        // Dates outside the calendar come only from days before Julian Day 0.
+        // The engine asks for a date outside the calendar only for days
+        // before Julian Day 0; such dates are scanned.
         const double x = feastKey(day, month);
         for (i = static_cast<std::ptrdiff_t>(entries_.size()) - 1; i >= 0; --i)
             if (KeyMatches(kind_, entries_[static_cast<std::size_t>(i)].key, x)) break;

@@ -1,7 +1,8 @@
 #pragma once
-// The stores answer "the entry at the highest position that matches" for every
-// row of the day list. These indexes are built once when the entries are read
-// or changed, so that a lookup costs the same for 4 entries and for 400.
+// The comment store answers "the entry at the highest position with this day"
+// for every row of the day list. The index is built when the entries are read
+// or changed, so that a lookup halves a sorted table instead of scanning the
+// store.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

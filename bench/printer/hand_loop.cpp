@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int32_t kOffset = 2400001;  // Julian Day of day number 0, plus 1
+constexpr std::int32_t kOffset = 2400001;  // the Julian Day of day number 0
 
 std::int32_t DayNumberOf(int day, int month, int year) {
     const int a = (month - 14) / 12;
@@ -21,7 +21,7 @@ std::int32_t DayNumberOf(int day, int month, int year) {
            (3 * ((year + 4900 + a) / 100)) / 4 - kOffset;
 }
 
-int WeekdayOf(std::int32_t n) { return (n + kOffset) % 7 + 1; }  // days after Julian Day 0
+int WeekdayOf(std::int32_t n) { return (n + kOffset) % 7 + 1; }  // for days after Julian Day 0
 
 std::int32_t SundayOnOrBefore(std::int32_t n) { return n - WeekdayOf(n) % 7; }
 
