@@ -114,7 +114,7 @@ private:
 
     std::filesystem::path file_ = "zapisy.dat";
     std::vector<CommentEntry> entries_;
-    LastPositionIndex<DayNumber> days_;  // the entries' days, for the per-row lookups
+    LastPositionIndex days_;  // the entries' days, for the per-row lookups
     State state_ = State::NotLoaded;
     std::string refusalReason_;
     FileStamp stamp_;  // of the file as last read or written

@@ -1,48 +1,53 @@
 #pragma once
 // The comment store answers "the entry at the highest position with this day"
 // for every row of the day list. The index is built when the entries are read
-// or changed, so that a lookup halves a sorted table instead of scanning the
-// store.
-#include <algorithm>
+// or changed, so that a lookup looks at a slot or two of a hash table instead
+// of scanning the store.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 namespace kal {
 
-// The last position of each value of a list of whole numbers (the comment
-// store's days): a sorted table searched by halving.
-template <class T>
+// The last position of each value of a list of 32-bit numbers (the comment
+// store's days): open addressing, at most half of the slots in use.
 class LastPositionIndex {
 public:
-    void assign(const T* values, std::size_t n) {
-        slots_.clear();
-        slots_.reserve(n);
-        for (std::size_t i = 0; i < n; ++i) slots_.push_back({values[i], static_cast<std::int32_t>(i)});
-        // Equal values in the order of their positions, so the last of a run is the last position.
-        std::stable_sort(slots_.begin(), slots_.end(), [](const Slot& a, const Slot& b) { return a.value < b.value; });
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < slots_.size(); ++i) {
-            if (kept > 0 && slots_[kept - 1].value == slots_[i].value) --kept;
-            slots_[kept++] = slots_[i];
+    void assign(const std::int32_t* values, std::size_t n) {
+        if (n == 0) {
+            clear();
+            return;
         }
-        slots_.resize(kept);
+        shift_ = 32;
+        std::size_t size = 1;
+        while (size < 2 * n) size *= 2, --shift_;
+        slots_.assign(size, Slot{0, -1});
+        // In position order, so that a later position replaces an earlier one.
+        for (std::size_t i = 0; i < n; ++i) {
+            Slot& s = slots_[place(values[i])];
+            s = {values[i], static_cast<std::int32_t>(i)};
+        }
     }
     void clear() { slots_.clear(); }
     bool empty() const { return slots_.empty(); }
     // The 0-based last position of v, or -1.
-    std::ptrdiff_t find(T v) const {
-        const auto it = std::lower_bound(slots_.begin(), slots_.end(), v,
-                                         [](const Slot& s, T x) { return s.value < x; });
-        return it != slots_.end() && it->value == v ? it->position : -1;
-    }
+    std::ptrdiff_t find(std::int32_t v) const { return slots_.empty() ? -1 : slots_[place(v)].position; }
 
 private:
     struct Slot {
-        T value;
-        std::int32_t position;
+        std::int32_t value;
+        std::int32_t position;  // -1: free
     };
+    // The slot holding v, or the free one where it would go.
+    std::size_t place(std::int32_t v) const {
+        const std::size_t mask = slots_.size() - 1;
+        // Fibonacci hashing spreads neighbouring days over the table.
+        std::size_t i = shift_ >= 32 ? 0 : (static_cast<std::uint32_t>(v) * 2654435769u) >> shift_;
+        while (slots_[i].position >= 0 && slots_[i].value != v) i = (i + 1) & mask;
+        return i;
+    }
     std::vector<Slot> slots_;
+    int shift_ = 32;
 };
 
 }  // namespace kal
