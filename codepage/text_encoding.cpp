@@ -1,6 +1,7 @@
 #include "codepage/text_encoding.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <unordered_map>
@@ -146,22 +147,29 @@ char* EncodeDisplayUtf8(CodePage cp, std::string_view bytes, char* out) {
     const int t = cp == CodePage::Cp852 ? 2 : 3;
     const char* p = bytes.data();
     const char* end = p + bytes.size();
-    // Eight printable ASCII bytes (20..7E) at a time are copied as they are;
-    // the output has room for 3 bytes per byte and 1 more.
+    // Printable ASCII bytes (20..7E), eight at a time, are copied as they
+    // are, up to the first other byte; the output has room for 3 bytes per
+    // byte and 1 more.
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHigh = kOnes * 0x80;
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        // With every byte below 80, adding 60 sets bit 7 only from 20 on,
-        // adding 01 only at 7F, and neither carries into the next byte.
-        if ((word & kHigh) == 0 && (~(word + kOnes * 0x60) & kHigh) == 0 && ((word + kOnes) & kHigh) == 0) {
-            std::memcpy(out, p, 8);
+        // Below 80 (bit 7 cleared first, so nothing carries into the next
+        // byte), adding 60 sets bit 7 from 20 on and adding 01 only at 7F.
+        const std::uint64_t low7 = word & ~kHigh;
+        const std::uint64_t other = (word | ~(low7 + kOnes * 0x60) | (low7 + kOnes)) & kHigh;
+        std::memcpy(out, p, 8);
+        if (other == 0) {
             out += 8;
             p += 8;
             continue;
         }
-        for (const char* chunkEnd = p + 8; p != chunkEnd; ++p) out = EncodeByte(u.bytes[t], u.length[t], *p, out);
+        const int printable =
+            (std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other)) / 8;
+        out += printable;
+        p += printable;
+        out = EncodeByte(u.bytes[t], u.length[t], *p++, out);
     }
     for (; p != end; ++p) out = EncodeByte(u.bytes[t], u.length[t], *p, out);
     return out;
