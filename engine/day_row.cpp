@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codepage/czech_codepage.h"
+#include "engine/fixed_text.h"
 
 namespace kal {
 
@@ -64,6 +65,8 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
 
     if (rec.fixedFeast.empty() && rec.comment.empty()) {
         row.rowText3.clear();
+    } else if (rec.comment.empty()) {
+        OverwriteText(row.rowText3, rec.fixedFeast.data(), rec.fixedFeast.size());
     } else {
         row.rowText3.assign(rec.fixedFeast);
         if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";
