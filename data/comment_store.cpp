@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "data/data_files.h"
-#include "data/last_match.h"
 #include "data/legacy_text.h"
 
 namespace kal {
@@ -220,12 +219,13 @@ bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
 }
 
 void CommentStore::syncDays() {
-    days_.resize(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) days_[i] = entries_[i].day;
+    std::vector<DayNumber> days(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) days[i] = entries_[i].day;
+    days_.assign(days.data(), days.size());
 }
 
 int CommentStore::findComment(DayNumber day) const {
-    const std::ptrdiff_t i = LastIndexOf(days_.data(), days_.size(), day);
+    const std::ptrdiff_t i = days_.find(day);
     return i >= 0 ? static_cast<int>(i) + 1 : count() + 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/comment_text.h"
 #include "data/data_files.h"
+#include "data/last_match.h"
 #include "engine/day_number.h"
 
 namespace kal {
@@ -117,7 +118,7 @@ private:
 
     std::filesystem::path file_ = "zapisy.dat";
     std::vector<CommentEntry> entries_;
-    std::vector<DayNumber> days_;  // the entries' days side by side, for the per-row scans
+    LastPositionIndex days_;  // the entries' days, for the per-row lookups
     State state_ = State::NotLoaded;
     std::string refusalReason_;
     FileStamp stamp_;  // of the file as last read or written
