@@ -112,7 +112,7 @@ TEST(ResolveDataFile, UpperCaseCommentsFileIsReadAndRewrittenInPlace) {
     store.loadComments();
     EXPECT_EQ(store.commentFor(100), "old");
     store.appendComment(101, "new");
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"ZAPISY.DAT"});
     EXPECT_EQ(ReadBytes(dir / "ZAPISY.DAT"), "        2\r\n      100\r\nold\r\n      101\r\nnew\r\n");
 }
@@ -132,7 +132,7 @@ protected:
 };
 
 TEST_F(AtomicSave, SuccessLeavesNoTemporaryFiles) {
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
     EXPECT_EQ(ReadBytes(file), SerializeComments(store.entries()));
 }
@@ -140,7 +140,7 @@ TEST_F(AtomicSave, SuccessLeavesNoTemporaryFiles) {
 TEST_F(AtomicSave, KeepsFileMode) {
     for (const fs::perms mode : {fs::perms(0640), fs::perms(0604), fs::perms(0600)}) {
         fs::permissions(file, mode);
-        store.saveComments();
+        test::SaveHeld(store);
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
     }
 }
@@ -162,7 +162,7 @@ TEST_F(AtomicSave, SymlinkStaysALink) {
     fs::permissions(dir / "real" / "comments.dat", fs::perms(0600));
     fs::create_symlink(fs::path("real") / "comments.dat", file);
 
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), fs::path("real") / "comments.dat");
     EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), SerializeComments(store.entries()));
@@ -180,7 +180,7 @@ TEST_F(AtomicSave, WriteFailingPartWayKeepsOldFileWhole) {
         const rlimit limit{1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            store.saveComments();
+            test::SaveHeld(store);
         } catch (const DataFileError& e) {
             return e.file() == file && std::string(e.what()).find("zapisy.dat") != std::string::npos ? 0 : 3;
         } catch (...) {
@@ -198,7 +198,7 @@ TEST_F(AtomicSave, FailedRenameRemovesTemporaryFile) {
     fs::remove(file);
     fs::create_directory(file);
     WriteBytes(file / "keep", "k");
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_THROW(test::SaveHeld(store), DataFileError);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
     EXPECT_EQ(ReadBytes(file / "keep"), "k");
     EXPECT_EQ(store.count(), maxComments);  // the store keeps its entries
@@ -208,7 +208,7 @@ TEST_F(AtomicSave, ReadOnlyDirectoryKeepsOldFile) {
     const int code = test::AsUnprivilegedUser({dir.path(), file}, [&] {
         if (::chmod(dir.path().c_str(), 0500) != 0) return 2;
         try {
-            store.saveComments();
+            test::SaveHeld(store);
         } catch (const DataFileError& e) {
             // The reason in Czech, and the old file is still there.
             const std::string what = e.what();
@@ -277,7 +277,7 @@ TEST(CommentFileUnreachable, SaveIntoMissingDirectoryThrows) {
     ScratchDir dir;
     CommentStore store(dir / "gone" / "zapisy.dat");
     store.assignEntries({{1, "a"}});
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_THROW(test::SaveHeld(store), DataFileError);
     EXPECT_TRUE(test::NamesIn(dir.path()).empty());
 }
 

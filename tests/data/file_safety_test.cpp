@@ -149,14 +149,14 @@ TEST_F(Saving, SpecialFilesAreNeverReplaced) {
     // Through a link, so that the store was loaded from a regular file first.
     fs::remove(file);
     fs::create_symlink("/dev/null", file);
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_THROW(test::SaveHeld(store), DataFileError);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     try {
-        store.saveComments();
+        test::SaveHeld(store);
         ADD_FAILURE() << "saved over a FIFO";
     } catch (const DataFileError& e) {
         EXPECT_NE(std::string(e.what()).find("roura"), std::string::npos) << e.what();
@@ -170,7 +170,7 @@ TEST_F(Saving, DanglingLinkGetsItsTargetAndStaysALink) {
     fs::create_directory(dir / "real");
     fs::create_symlink(fs::path("real") / "comments.dat", file);
     store.appendComment(200, "new");
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), SerializeComments(store.entries()));
 
@@ -187,7 +187,7 @@ TEST_F(Saving, WriteProtectedFileIsLeftAloneEvenByRoot) {
     const test::FileSnapshot before = test::SnapshotBackdated(file);
     store.appendComment(200, "new");
     try {
-        store.saveComments();
+        test::SaveHeld(store);
         ADD_FAILURE() << "saved over a write-protected file";
     } catch (const DataFileError& e) {
         EXPECT_NE(std::string(e.what()).find("chráněn proti zápisu"), std::string::npos) << e.what();
@@ -215,7 +215,7 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
             try {
                 other.loadComments();
                 other.assignEntries({{1, std::string(42, 'k')}, {2, std::string(42, 'k')}});
-                other.saveComments();
+                test::SaveHeld(other);
             } catch (...) {
                 return 1;
             }
@@ -239,10 +239,10 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
     const std::string folder = dead.substr(0, dead.size() - 6) + "Q1w2E3";
     fs::create_directory(dir / folder);
 
-    store.saveComments();
+    test::SaveHeld(store);
     CommentStore restarted(file);
     restarted.loadComments();
-    restarted.saveComments();
+    test::SaveHeld(restarted);
     std::set<std::string> expected = users;
     expected.insert({"zapisy.dat", running, folder});
     EXPECT_EQ(test::NamesIn(dir.path()), expected);
@@ -252,13 +252,13 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
 TEST_F(Saving, CrAnd1aNeverReachTheFile) {
     for (const std::string& bad : {std::string("a\rb"), std::string("a\x1A" "b")}) {
         store.assignEntries({{100, "old"}, {200, bad}});
-        EXPECT_THROW(store.saveComments(), DataFileError);
+        EXPECT_THROW(test::SaveHeld(store), DataFileError);
         EXPECT_THROW(SerializeComments(store.entries()), std::invalid_argument);
         EXPECT_EQ(ReadBytes(file), kOld);
     }
     // A lone LF is an ordinary byte of the format and stays writable.
     store.assignEntries({{100, "a\nb"}});
-    store.saveComments();
+    test::SaveHeld(store);
     CommentStore again(file);
     again.loadComments();
     EXPECT_EQ(again.commentFor(100), "a\nb");
@@ -296,7 +296,7 @@ protected:
     void SetUp() override { WriteBytes(file, SerializeComments({{100, "first"}})); }
 
     bool Edit(CommentStore& store, DayNumber day, const std::string& text) {
-        return store.update([&](CommentStore& s) {
+        return store.saveComments([&](CommentStore& s) {
             const int p = s.findComment(day);
             if (p <= s.count())
                 s.replaceComment(p, day, text);
@@ -327,7 +327,7 @@ TEST_F(TwoPrograms, EachKeepsTheOthersComments) {
     EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "changed by a"}, {200, "b wins"}, {300, "from b"}}));
 
     // A prune applies to the file's content too.
-    ASSERT_TRUE(a.update([](CommentStore& s) {
+    ASSERT_TRUE(a.saveComments([](CommentStore& s) {
         s.removeCommentsBefore(150);
         return true;
     }));
@@ -352,7 +352,7 @@ TEST_F(TwoPrograms, TheEditCommandAppliesItsChangeToTheCurrentFile) {
         bool confirmPrune() override { return false; }
         void refusePrune() override {}
         void showChangesRefused(const std::string&) override {}
-        void showSaveFailed(const std::string&) override {}
+        void showSaveFailed(const DataFileError&) override {}
     } ui;
     EXPECT_EQ(editComment(a, 100, ui), CommandOutcome::Changed);
     EXPECT_EQ(ui.opened, std::vector<std::string>{"b changed it"});
@@ -450,7 +450,7 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
     {
         LockHolder other(file);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(Edit(store, 200, "typed"), CommentsBusy);
+        EXPECT_EQ(test::ErrorKindOf([&] { Edit(store, 200, "typed"); }), FileErrorKind::Busy);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
         EXPECT_EQ(test::Snapshot(file), before);
         EXPECT_EQ(store.commentFor(200), "");
@@ -460,7 +460,8 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
         // program has let go, the same text saves.
         struct LetGoOnFailure final : CommentDialogue {
             LockHolder* holder;
-            std::vector<std::string> opened, failures;
+            std::vector<std::string> opened;
+            std::vector<FileErrorKind> failures;
             std::optional<std::string> askText(const std::string& o) override {
                 opened.push_back(o);
                 return std::string("typed");
@@ -470,8 +471,8 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
             bool confirmPrune() override { return false; }
             void refusePrune() override {}
             void showChangesRefused(const std::string&) override {}
-            void showSaveFailed(const std::string& reason) override {
-                failures.push_back(reason);
+            void showSaveFailed(const DataFileError& error) override {
+                failures.push_back(error.kind());
                 holder->letGo();
             }
         } ui;
@@ -479,7 +480,7 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
         EXPECT_EQ(editComment(store, 200, ui), CommandOutcome::Changed);
         EXPECT_EQ(ui.opened, (std::vector<std::string>{"", "typed"}));
         ASSERT_EQ(ui.failures.size(), 1u);
-        EXPECT_NE(ui.failures[0].find("jiný program"), std::string::npos) << ui.failures[0];
+        EXPECT_EQ(ui.failures[0], FileErrorKind::Busy);
     }
     EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "first"}, {200, "typed"}}));
 }
@@ -500,7 +501,7 @@ TEST_F(TwoPrograms, AFileBrokenByAnotherProgramIsNeverOverwritten) {
     store.loadComments();
     WriteBytes(file, "  1\r\n  12x\r\nbroken\r\n");
     const test::FileSnapshot before = test::SnapshotBackdated(file);
-    EXPECT_THROW(Edit(store, 200, "x"), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { Edit(store, 200, "x"); }), FileErrorKind::BadLine);
     EXPECT_EQ(store.state(), CommentStore::State::LoadFailed);
     EXPECT_FALSE(store.changesAllowed());
     EXPECT_EQ(test::Snapshot(file), before);
