@@ -168,7 +168,7 @@ DataFileError::DataFileError(Facts facts) : std::runtime_error(FileErrorMessage(
 
 DataFileError DataFileError::System(std::filesystem::path file, FileStep step, int err, bool oldFileKept) {
     Facts f;
-    f.kind = err == ENOENT || err == ENOTDIR ? FileErrorKind::Missing : FileErrorKind::Io;
+    f.kind = err == ENOENT ? FileErrorKind::Missing : FileErrorKind::Io;
     f.file = std::move(file);
     f.systemError = err;
     f.step = step;

@@ -14,7 +14,7 @@ namespace kal {
 
 // What went wrong with a data file.
 enum class FileErrorKind {
-    Missing,         // a file or folder on the way does not exist (errno ENOENT, ENOTDIR)
+    Missing,         // a file or folder on the way does not exist (errno ENOENT)
     Busy,            // another program held the lock past our wait; try again later
     NotRegular,      // a directory, FIFO, device or socket stands in the file's place
     TooLarge,        // over the limit of what is read (size(), limit())
@@ -56,7 +56,7 @@ public:
 
     explicit DataFileError(Facts facts);
 
-    // A failed system call in `step`: Missing for ENOENT and ENOTDIR, else Io.
+    // A failed system call in `step`: Missing for ENOENT, else Io.
     static DataFileError System(std::filesystem::path file, FileStep step, int err, bool oldFileKept = false);
     static DataFileError Busy(std::filesystem::path file);
     static DataFileError NotRegular(std::filesystem::path file, FileType type, bool writing);

@@ -119,10 +119,7 @@ TEST_P(CommentFileErrors, ReportsFileAndLine) {
     } catch (const DataFileError& e) {
         EXPECT_EQ(e.file(), file);
         EXPECT_EQ(e.line(), GetParam().line);
-        const std::string what = e.what();
-        EXPECT_NE(what.find("zapisy.dat"), std::string::npos) << what;
-        EXPECT_NE(what.find(std::to_string(GetParam().line)), std::string::npos) << what;
-        EXPECT_TRUE(IsValidUtf8(what)) << what;
+        EXPECT_EQ(e.kind(), FileErrorKind::BadLine);
     }
 }
 

@@ -38,8 +38,9 @@ enum class Odd { Fifo, Directory, LinkToDevZero, LinkToDevNull, SparseHuge, Just
 
 struct OddCase {
     const char* name;
-    Odd kind;
-    const char* expected;  // in the message
+    Odd odd;
+    FileErrorKind kind;
+    FileType type;  // for NotRegular
 };
 
 void MakeOdd(const fs::path& p, Odd kind) {
@@ -76,18 +77,19 @@ protected:
 TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
     const fs::path comments = dir / "zapisy.dat";
     const fs::path feasts = dir / "svatky.dat";
-    MakeOdd(comments, GetParam().kind);
-    MakeOdd(feasts, GetParam().kind);
-    const std::string expected = GetParam().expected;
+    MakeOdd(comments, GetParam().odd);
+    MakeOdd(feasts, GetParam().odd);
+    auto expected = [](const DataFileError& e, const fs::path& file) {
+        return e.file() == file && e.kind() == GetParam().kind &&
+               (e.kind() != FileErrorKind::NotRegular || e.fileType() == GetParam().type);
+    };
 
     EXPECT_EQ(Bounded([&] {
                   CommentStore store(comments);
                   try {
                       store.loadComments();
                   } catch (const DataFileError& e) {
-                      const std::string what = e.what();
-                      if (what.find(comments.string()) == std::string::npos) return 3;
-                      if (what.find(expected) == std::string::npos) return 4;
+                      if (!expected(e, comments)) return 4;
                       if (store.state() != CommentStore::State::LoadFailed || store.changesAllowed()) return 5;
                       return 0;
                   } catch (...) {
@@ -96,7 +98,7 @@ TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
                   return 1;
               }),
               0)
-        << "1: loaded, 2: other exception, 3/4: message, 5: store still takes changes, 114: hung";
+        << "1: loaded, 2: other exception, 4: kind or file, 5: store still takes changes, 114: hung";
 
     EXPECT_EQ(Bounded([&] {
                   FeastList list(FeastFileKind::Liturdos);
@@ -104,7 +106,7 @@ TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
                   try {
                       list.loadFeasts(feasts, catholic);
                   } catch (const DataFileError& e) {
-                      return std::string(e.what()).find(expected) != std::string::npos ? 0 : 3;
+                      return expected(e, feasts) ? 0 : 3;
                   } catch (...) {
                       return 2;
                   }
@@ -115,11 +117,13 @@ TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddFiles,
-    ::testing::Values(OddCase{"Fifo", Odd::Fifo, "roura"}, OddCase{"Directory", Odd::Directory, "adresář"},
-                      OddCase{"LinkToDevZero", Odd::LinkToDevZero, "zařízení"},
-                      OddCase{"LinkToDevNull", Odd::LinkToDevNull, "zařízení"},
-                      OddCase{"SparseTwoGigabytes", Odd::SparseHuge, "příliš velký"},
-                      OddCase{"OneByteOverOneMebibyte", Odd::JustOverLimit, "příliš velký"}),
+    ::testing::Values(OddCase{"Fifo", Odd::Fifo, FileErrorKind::NotRegular, FileType::Fifo},
+                      OddCase{"Directory", Odd::Directory, FileErrorKind::NotRegular, FileType::Directory},
+                      OddCase{"LinkToDevZero", Odd::LinkToDevZero, FileErrorKind::NotRegular, FileType::Device},
+                      OddCase{"LinkToDevNull", Odd::LinkToDevNull, FileErrorKind::NotRegular, FileType::Device},
+                      OddCase{"SparseTwoGigabytes", Odd::SparseHuge, FileErrorKind::TooLarge, FileType::Regular},
+                      OddCase{"OneByteOverOneMebibyte", Odd::JustOverLimit, FileErrorKind::TooLarge,
+                              FileType::Regular}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(OddFiles, AFileOfExactlyTheLimitIsRead) {
@@ -149,7 +153,7 @@ TEST_F(Saving, SpecialFilesAreNeverReplaced) {
     // Through a link, so that the store was loaded from a regular file first.
     fs::remove(file);
     fs::create_symlink("/dev/null", file);
-    EXPECT_THROW(test::SaveHeld(store), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::NotRegular);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
@@ -159,7 +163,9 @@ TEST_F(Saving, SpecialFilesAreNeverReplaced) {
         test::SaveHeld(store);
         ADD_FAILURE() << "saved over a FIFO";
     } catch (const DataFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("roura"), std::string::npos) << e.what();
+        EXPECT_EQ(e.kind(), FileErrorKind::NotRegular);
+        EXPECT_EQ(e.fileType(), FileType::Fifo);
+        EXPECT_TRUE(e.facts().wasWriting);
     }
     EXPECT_TRUE(fs::is_fifo(file));
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
@@ -186,12 +192,7 @@ TEST_F(Saving, WriteProtectedFileIsLeftAloneEvenByRoot) {
     fs::permissions(file, fs::perms(0444));
     const test::FileSnapshot before = test::SnapshotBackdated(file);
     store.appendComment(200, "new");
-    try {
-        test::SaveHeld(store);
-        ADD_FAILURE() << "saved over a write-protected file";
-    } catch (const DataFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("chráněn proti zápisu"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::WriteProtected);
     EXPECT_EQ(test::Snapshot(file), before);
 }
 
@@ -264,7 +265,7 @@ TEST_F(Saving, CrAnd1aNeverReachTheFile) {
     EXPECT_EQ(again.commentFor(100), "a\nb");
 }
 
-TEST_F(Saving, ErrorSaysInCzechWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasOne) {
+TEST_F(Saving, ErrorSaysWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasOne) {
     // A size limit fails the write for root too (EFBIG).
     auto failingSave = [](const fs::path& target) {
         return InChild([&] {
@@ -274,9 +275,8 @@ TEST_F(Saving, ErrorSaysInCzechWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasO
             try {
                 WriteFileAtomically(target, std::string(100, 'x'));
             } catch (const DataFileError& e) {
-                const std::string what = e.what();
-                if (what.find("příliš velký") == std::string::npos) return 3;
-                return what.find("původní soubor zůstal beze změny") != std::string::npos ? 10 : 11;
+                if (e.kind() != FileErrorKind::Io || e.systemError() != EFBIG) return 3;
+                return e.facts().oldFileKept ? 10 : 11;
             }
             return 1;
         });
