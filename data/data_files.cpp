@@ -166,10 +166,19 @@ bool NoHardLinks(int err) { return err == EPERM || err == ENOTSUP || err == EOPN
 
 DataFileError::DataFileError(Facts facts) : std::runtime_error(FileErrorMessage(facts)), facts_(std::move(facts)) {}
 
-DataFileError DataFileError::System(std::filesystem::path file, FileStep step, int err, bool oldFileKept) {
-    Facts f;
-    f.kind = err == ENOENT ? FileErrorKind::Missing : FileErrorKind::Io;
+namespace {
+
+DataFileError::Facts FactsOf(FileErrorKind kind, std::filesystem::path file) {
+    DataFileError::Facts f;
+    f.kind = kind;
     f.file = std::move(file);
+    return f;
+}
+
+}  // namespace
+
+DataFileError DataFileError::System(std::filesystem::path file, FileStep step, int err, bool oldFileKept) {
+    Facts f = FactsOf(err == ENOENT ? FileErrorKind::Missing : FileErrorKind::Io, std::move(file));
     f.systemError = err;
     f.step = step;
     f.oldFileKept = oldFileKept;
@@ -177,45 +186,35 @@ DataFileError DataFileError::System(std::filesystem::path file, FileStep step, i
 }
 
 DataFileError DataFileError::Busy(std::filesystem::path file) {
-    Facts f;
-    f.kind = FileErrorKind::Busy;
-    f.file = std::move(file);
+    Facts f = FactsOf(FileErrorKind::Busy, std::move(file));
     f.step = FileStep::Lock;
     f.wasWriting = true;
     return DataFileError(std::move(f));
 }
 
 DataFileError DataFileError::NotRegular(std::filesystem::path file, FileType type, bool writing) {
-    Facts f;
-    f.kind = FileErrorKind::NotRegular;
-    f.file = std::move(file);
+    Facts f = FactsOf(FileErrorKind::NotRegular, std::move(file));
     f.type = type;
     f.wasWriting = writing;
     return DataFileError(std::move(f));
 }
 
 DataFileError DataFileError::TooLarge(std::filesystem::path file, std::int64_t size, std::size_t limit) {
-    Facts f;
-    f.kind = FileErrorKind::TooLarge;
-    f.file = std::move(file);
+    Facts f = FactsOf(FileErrorKind::TooLarge, std::move(file));
     f.size = size;
     f.limit = limit;
     return DataFileError(std::move(f));
 }
 
 DataFileError DataFileError::WriteProtected(std::filesystem::path file) {
-    Facts f;
-    f.kind = FileErrorKind::WriteProtected;
-    f.file = std::move(file);
+    Facts f = FactsOf(FileErrorKind::WriteProtected, std::move(file));
     f.wasWriting = true;
     f.oldFileKept = true;
     return DataFileError(std::move(f));
 }
 
 DataFileError DataFileError::NotANumber(std::filesystem::path file, int line, std::string field, std::string token) {
-    Facts f;
-    f.kind = FileErrorKind::BadLine;
-    f.file = std::move(file);
+    Facts f = FactsOf(FileErrorKind::BadLine, std::move(file));
     f.line = line;
     f.field = std::move(field);
     f.token = std::move(token);
@@ -224,9 +223,7 @@ DataFileError DataFileError::NotANumber(std::filesystem::path file, int line, st
 
 DataFileError DataFileError::OutOfRange(std::filesystem::path file, int line, std::string field, std::int64_t value,
                                         std::int64_t maximum) {
-    Facts f;
-    f.kind = FileErrorKind::BadLine;
-    f.file = std::move(file);
+    Facts f = FactsOf(FileErrorKind::BadLine, std::move(file));
     f.line = line;
     f.field = std::move(field);
     f.value = value;

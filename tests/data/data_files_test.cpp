@@ -268,13 +268,10 @@ TEST(CommentFileUnreachable, FileWhereTheFolderShouldBeFailsTheLoad) {
     ScratchDir dir;
     WriteBytes(dir / "plain", "p");
     CommentStore store(dir / "plain" / "zapisy.dat");
-    try {
-        store.loadComments();
-        ADD_FAILURE() << "loaded";
-    } catch (const DataFileError& e) {
-        EXPECT_EQ(e.kind(), FileErrorKind::Io);
-        EXPECT_EQ(e.systemError(), ENOTDIR);
-    }
+    const auto error = test::ErrorOf([&] { store.loadComments(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, FileErrorKind::Io);
+    EXPECT_EQ(error->systemError, ENOTDIR);
     EXPECT_EQ(store.state(), CommentStore::State::LoadFailed);
     EXPECT_EQ(ReadBytes(dir / "plain"), "p");
 }
@@ -291,13 +288,10 @@ TEST(CommentFileUnreachable, LinkLoopIsAnErrorNotAMissingFile) {
     ScratchDir dir;
     fs::create_symlink("zapisy.dat", dir / "zapisy.dat");
     CommentStore store(dir / "zapisy.dat");
-    try {
-        store.loadComments();
-        ADD_FAILURE() << "loaded";
-    } catch (const DataFileError& e) {
-        EXPECT_EQ(e.kind(), FileErrorKind::Io);
-        EXPECT_EQ(e.systemError(), ELOOP);
-    }
+    const auto error = test::ErrorOf([&] { store.loadComments(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, FileErrorKind::Io);
+    EXPECT_EQ(error->systemError, ELOOP);
     EXPECT_FALSE(store.changesAllowed());
     EXPECT_TRUE(fs::is_symlink(dir / "zapisy.dat"));
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});

@@ -42,15 +42,22 @@ inline FileSnapshot Snapshot(const fs::path& file) {
     return {ReadBytes(file), fs::last_write_time(file), st.st_ino};
 }
 
-// The kind of the DataFileError that `body` throws; nothing when it throws none.
+// What the DataFileError that `body` throws says; nothing when it throws none.
 template <class Body>
-std::optional<FileErrorKind> ErrorKindOf(Body&& body) {
+std::optional<DataFileError::Facts> ErrorOf(Body&& body) {
     try {
         body();
     } catch (const DataFileError& e) {
-        return e.kind();
+        return e.facts();
     }
     return std::nullopt;
+}
+
+template <class Body>
+std::optional<FileErrorKind> ErrorKindOf(Body&& body) {
+    const std::optional<DataFileError::Facts> facts = ErrorOf(body);
+    if (!facts) return std::nullopt;
+    return facts->kind;
 }
 
 // Saves what the store holds now, whatever the file holds: the change puts
