@@ -117,7 +117,7 @@ private:
     std::string refusalReason_;
     std::optional<DataFileError> refusal_;
     FileStamp stamp_;  // of the file as last read or written
-    std::chrono::milliseconds lockWait_{2000};
+    std::chrono::milliseconds lockWait_ = kLockWait;
     bool createIfMissing_ = true;  // as the last load was asked
 };
 

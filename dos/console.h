@@ -10,7 +10,7 @@ namespace kal::dos {
 
 // Extended key codes: a key reads as 0 followed by one of these.
 enum ExtendedKey : std::uint8_t {
-    KeyF1 = 59, KeyHome = 71, KeyUp = 72, KeyPgUp = 73, KeyLeft = 75, KeyRight = 77,
+    KeyF1 = 59, KeyShiftF1 = 84, KeyCtrlF1 = 94, KeyHome = 71, KeyUp = 72, KeyPgUp = 73, KeyLeft = 75, KeyRight = 77,
     KeyEnd = 79, KeyDown = 80, KeyPgDn = 81, KeyIns = 82, KeyDel = 83,
 };
 inline constexpr unsigned char kEnter = 13;
@@ -59,15 +59,18 @@ public:
 };
 
 // The console went away (a signal, the user quitting a too small terminal):
-// the program ends at once, with this exit code.
+// the program ends at once, with this exit code; after a signal, by that
+// signal once the terminal is given back.
 class ConsoleClosed : public std::runtime_error {
 public:
-    explicit ConsoleClosed(int exitCode)
-        : std::runtime_error("console closed"), exitCode_(exitCode) {}
+    explicit ConsoleClosed(int exitCode, int signal = 0)
+        : std::runtime_error("console closed"), exitCode_(exitCode), signal_(signal) {}
     int exitCode() const { return exitCode_; }
+    int signal() const { return signal_; }
 
 private:
     int exitCode_;
+    int signal_;
 };
 
 }  // namespace kal::dos

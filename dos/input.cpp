@@ -7,6 +7,7 @@ void Mouse::GetState() {
     previousX = x;
     previousY = y;
     const MouseReading r = console_.mouseRead();
+    pressArrived = (r.buttons == 1 || r.buttons == 2) && r.buttons != buttons;
     buttons = r.buttons;
     x = r.x;
     y = r.y;
@@ -49,8 +50,8 @@ void Input::readKey(bool pasted) {
     }
 }
 
-void Input::readMouseIntoEvent() {
-    mouse_.GetState();
+void Input::readMouseIntoEvent(bool read) {
+    if (read) mouse_.GetState();
     if (mouse_.buttons != reported_) reported_ = 0;
     event.leftClick = mouse_.buttons == 1 && reported_ == 0;
     event.rightClick = mouse_.buttons == 2 && reported_ == 0;
@@ -69,6 +70,10 @@ void Input::waitForInput(bool& redrawAll) {
     std::int64_t start = console_.clockSeconds();
     clearEvent();
     leftReleasedInWait = false;
+    // A terminal reports each press once: one the main loop's reading before
+    // the wait took is this wait's, or it would be lost.
+    bool pressBeforeWait = mouse_.present && mouse_.pressArrived;
+    if (mouse_.buttons != reported_) reported_ = 0;  // let go before the wait
     for (;;) {
         const std::int64_t now = console_.clockSeconds();
         // A button held down keeps the saver away, as it always ended the wait.
@@ -84,7 +89,8 @@ void Input::waitForInput(bool& redrawAll) {
             event.keyChar = 32;
             return;
         }
-        readMouseIntoEvent();
+        readMouseIntoEvent(!pressBeforeWait);
+        pressBeforeWait = false;
         if (mouse_.buttons != 1) leftReleasedInWait = true;
         if (mouse_.moved() || mouse_.wheel != 0) start = now;
         if (mouse_.notches != 0) {

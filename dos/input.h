@@ -26,6 +26,8 @@ public:
     std::int8_t wheel = 0;   // notches of the last reading
     int notches = 0;         // notches of every reading until the waits take them
     std::int16_t previousX = 0, previousY = 0;
+    // The last reading found a single button newly down.
+    bool pressArrived = false;
 
 private:
     Console& console_;
@@ -72,7 +74,8 @@ public:
     void waitButtonReleased(bool right = true);
 
 private:
-    void readMouseIntoEvent();
+    // `read`: a new reading first; else the last one, which no wait saw yet.
+    void readMouseIntoEvent(bool read = true);
     void clearEvent();
     // A waiting key into the event.
     bool takeKey();

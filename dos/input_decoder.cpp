@@ -187,6 +187,14 @@ void InputDecoder::feed(std::string_view bytes, std::vector<DecodedInput>& out) 
 void InputDecoder::timeOut(std::vector<DecodedInput>& out) {
     if (waiting()) decode(out, true);
     skipping_ = false;  // a pause ends whatever was being skipped
+    inString_ = false;
+}
+
+void InputDecoder::endPaste() {
+    if (!inPaste_) return;
+    inPaste_ = false;
+    pasted_ = 0;
+    pending_.clear();  // the start of an end marker, or of a character, that never came whole
 }
 
 void InputDecoder::decode(std::vector<DecodedInput>& out, bool final) {
@@ -205,21 +213,46 @@ void InputDecoder::decode(std::vector<DecodedInput>& out, bool final) {
                 continue;
             }
         }
+        if (inString_) {
+            // A string reply ends at BEL, at ST (Esc \), or is cancelled by
+            // CAN, SUB or any other Esc, which then starts a sequence.
+            const unsigned char b = static_cast<unsigned char>(pending_[at]);
+            if (b == 0x07 || b == 0x18 || b == 0x1A) {
+                inString_ = false;
+                ++at;
+            } else if (b == kEscByte) {
+                if (at + 1 >= pending_.size()) {
+                    if (!final) break;
+                    inString_ = false;  // most likely the first half of its ST
+                    ++at;
+                    continue;
+                }
+                inString_ = false;
+                if (pending_[at + 1] == '\\') at += 2;
+            } else {
+                ++at;
+            }
+            continue;
+        }
         std::size_t used;
         if (inPaste_) {
             if (static_cast<unsigned char>(pending_[at]) == kEscByte) {
                 const std::string_view rest = std::string_view(pending_).substr(at);
                 if (rest.starts_with(kPasteEnd)) {
                     inPaste_ = false;
+                    pasted_ = 0;
                     at += kPasteEnd.size();
                     continue;
                 }
                 if (kPasteEnd.starts_with(rest)) break;  // the end marker may be split
-                Emit(out, TypedKeyOf(kEsc), true);
+                if (pasted_ < kLongestPaste) Emit(out, TypedKeyOf(kEsc), true);
                 used = 1;
+            } else if (pasted_ >= kLongestPaste) {
+                used = 1;  // dropped; the end marker is still looked for
             } else {
                 used = character(at, out, final);
             }
+            if (used != 0) pasted_ += used;
         } else if (static_cast<unsigned char>(pending_[at]) == kEscByte) {
             used = escape(at, out, final);
         } else {
@@ -346,15 +379,28 @@ std::size_t InputDecoder::escape(std::size_t at, std::vector<DecodedInput>& out,
         } else {
             bool pasteBegins = false;
             CsiKey(out, p, static_cast<char>(last), pasteBegins);
-            if (pasteBegins) inPaste_ = true;
+            if (pasteBegins) {
+                inPaste_ = true;
+                pasted_ = 0;
+            }
         }
         return i + 1 - at;
     }
-    if (introducer == kEscByte || introducer < 0x20 || introducer == 0x7F) {
-        // Esc, then a key of its own.
-        Character(out, kEsc);
-        return 1;
+    if (introducer == ']' || introducer == 'P' || introducer == '_' || introducer == '^' || introducer == 'X') {
+        // OSC, DCS, APC, PM, SOS: a terminal's string reply (its colours,
+        // its name ...), skipped whole however long it is.
+        inString_ = true;
+        return 2;
     }
+    if (introducer == kEscByte) {
+        // Alt with a key that sends a sequence (rxvt's Alt and an arrow):
+        // one Alt key, which does nothing.
+        if (at + 2 < size && byte(at + 2) == kEscByte) return 2;  // Alt and Esc itself
+        std::vector<DecodedInput> dropped;
+        const std::size_t used = escape(at + 1, dropped, final);
+        return used == 0 ? 0 : 1 + used;
+    }
+    if (introducer < 0x20 || introducer == 0x7F) return 2;  // Alt with Backspace, Enter, Tab, a Ctrl key
     // Esc with a character right behind it is an Alt key.
     char32_t c = 0;
     const int used = decodeCharacter(at + 1, final, c);

@@ -39,13 +39,21 @@ public:
     // Decodes what arrived; an incomplete sequence at the end is kept for
     // the next bytes.
     void feed(std::string_view bytes, std::vector<DecodedInput>& out);
-    // An incomplete sequence is kept that timeOut would settle.
-    bool waiting() const { return !pending_.empty() && !inPaste_; }
+    // An incomplete sequence, or a terminal's string reply, is kept that
+    // timeOut would settle.
+    bool waiting() const { return (!pending_.empty() && !inPaste_) || inString_; }
     // No more bytes came in time: a lone Esc is the Esc key, Esc and a
-    // character an Alt key, anything else incomplete is dropped. The end of
-    // a paste is always waited for.
+    // character an Alt key, anything else incomplete is dropped, and so is
+    // the rest of a string reply. A paste is not ended by it.
     void timeOut(std::vector<DecodedInput>& out);
     bool inPaste() const { return inPaste_; }
+    // A paste went quiet for longer than any terminal pauses in one: it is
+    // over, its end marker lost, and what comes next is typed again.
+    void endPaste();
+
+    // Pasted bytes past this many are dropped: nothing the program asks for
+    // is that long, and a paste that never ends must not fill the memory.
+    static constexpr std::size_t kLongestPaste = 4096;
 
 private:
     // Decodes from pending_; stops at an incomplete sequence unless final.
@@ -60,6 +68,8 @@ private:
     bool utf8_;
     bool inPaste_ = false;
     bool skipping_ = false;  // the rest of an overlong sequence
+    bool inString_ = false;  // inside a string reply (OSC, DCS, APC, PM, SOS)
+    std::size_t pasted_ = 0; // bytes of the paste so far
     std::string pending_;
 };
 

@@ -1,6 +1,8 @@
 // liturdos: the calendar's full-screen terminal program.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "data/comment_store.h"
+#include "data/data_home.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
 #include "dos/main_loop.h"
@@ -27,7 +30,10 @@ constexpr const char* kUsage =
     "  --help     tato napoveda\n"
     "  --version  verze programu\n"
     "\n"
-    "Soubory v aktualnim adresari: zapisy.dat (komentare), svatky.dat (vlastni svatky).\n"
+    "Soubory zapisy.dat (komentare) a svatky.dat (vlastni svatky) jsou v aktualnim\n"
+    "adresari; u programu instalovaneho pro vsechny uzivatele ve slozce\n"
+    "$XDG_DATA_HOME/liturgicky-kalendar (obvykle ~/.local/share/liturgicky-kalendar)\n"
+    "spolecne s liturden, ledaze aktualni adresar zapisy.dat obsahuje.\n"
     "Klavesy: sipky, PgUp, PgDn, Home = dnesek, Enter = text dne, D = datum,\n"
     "Del = smazat starsi texty, F1 = vysvetlivky, Esc = konec.\n";
 
@@ -36,46 +42,75 @@ bool ColourWanted() {
     return ::isatty(STDOUT_FILENO) == 1 && (noColour == nullptr || noColour[0] == '\0');
 }
 
-void PrintRows(const kal::dos::Screen& screen, int lastRow) {
-    const std::string text = kal::dos::ScreenRowsText(screen, 1, lastRow, ColourWanted());
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+// A message on standard error, in the terminal's character set.
+void Report(const std::string& utf8) {
+    const std::string text = kal::dos::LocaleText().message("liturdos: " + utf8 + "\n");
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+// Standard output as it was given: closed, it is /dev/null now, so that no
+// file the program opens takes its place.
+bool gStdoutClosed = false;
+
+void KeepStandardFilesTaken() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        if (fd == STDOUT_FILENO) gStdoutClosed = true;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+// Writes to standard output; 0, or 1 with a message when the text did not
+// get there (a full disk, a closed output).
+int Print(std::string_view text) {
+    errno = 0;
+    if (gStdoutClosed) errno = EBADF;
+    else if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
+    Report(std::string("zapis vystupu selhal: ") + std::strerror(errno != 0 ? errno : EIO));
+    return 1;
+}
+
+int PrintRows(const kal::dos::Screen& screen, int lastRow) {
+    return Print(kal::dos::ScreenRowsText(screen, 1, lastRow, ColourWanted(), kal::dos::LocaleText()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string first = argc > 1 ? argv[1] : "";
-    if (first == "--help" || first == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (first == "--version") {
-        std::printf("liturdos %s\n", KAL_VERSION);
-        return 0;
-    }
-    const bool nc = first == "nc";
+    KeepStandardFilesTaken();
     std::setlocale(LC_ALL, "");
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--help" || first == "-h") return Print(kUsage);
+    if (first == "--version") return Print(std::string("liturdos ") + KAL_VERSION + "\n");
+    const bool nc = first == "nc";
 
     const kal::DayNumber today = kal::TodayDayNumber(kal::SystemClock{});
-    kal::CommentStore comments(kal::ResolveDataFile(".", "zapisy.dat"));
+    const kal::DataHome home =
+        kal::FindDataHome(kal::InstallationAt(kal::ProgramDirectory(argv[0])), kal::FilesUser::Terminal);
+    if (!home.problem.empty()) std::fprintf(stderr, "liturdos: %s\n", home.problem.c_str());
+    const bool noFolder = !home.problem.empty() && !home.madeNow;  // nothing there to read
+    kal::CommentStore comments(kal::ResolveDataFile(home.dir, "zapisy.dat"));
     kal::FeastList feasts(kal::FeastFileKind::Liturdos);
     try {
         try {
             comments.loadComments(true);
         } catch (const kal::DataFileError&) {
-            // No file and none could be made (a read-only folder): the
-            // calendar still shows, the comment commands say why they refuse.
-            if (comments.state() != kal::CommentStore::State::CreateFailed) throw;
+            // No file and none could be made (a read-only folder, or the
+            // folder itself): the calendar still shows, the comment commands
+            // say why they refuse.
+            if (comments.state() != kal::CommentStore::State::CreateFailed && !noFolder) throw;
         }
         bool catholicMode = true;
-        if (feasts.loadFeasts(kal::ResolveDataFile(".", "svatky.dat"), catholicMode) ==
+        if (!noFolder && feasts.loadFeasts(kal::ResolveDataFile(home.dir, "svatky.dat"), catholicMode) ==
             kal::FeastList::LoadResult::TooMany) {
-            std::fputs("moc svatku.dat\n", stdout);
-            return 0;
+            return Print("moc svatku.dat\n");
         }
     } catch (const kal::DataFileError& e) {
-        std::fprintf(stderr, "liturdos: %s\n", e.what());
+        Report(e.what());
         return 1;
     }
 
@@ -98,15 +133,15 @@ int main(int argc, char** argv) {
         kal::dos::Liturdos program(screen, none, comments, feasts, today);
         program.start();
         program.run(true);
-        PrintRows(screen, 21);
-        return 0;
+        return PrintRows(screen, 21);
     }
 
     if (::isatty(STDIN_FILENO) != 1 || ::isatty(STDOUT_FILENO) != 1) {
-        std::fputs("liturdos: potrebuje terminal (nebo: liturdos nc)\n", stderr);
+        Report("potrebuje terminal (nebo: liturdos nc)");
         return 1;
     }
     int code = 0;
+    int endSignal = 0;
     try {
         kal::dos::TerminalConsole terminal(screen);
         kal::dos::Liturdos program(screen, terminal, comments, feasts, today);
@@ -114,16 +149,19 @@ int main(int argc, char** argv) {
         try {
             code = program.run(false);
         } catch (const kal::dos::ConsoleClosed& closed) {
-            terminal.close();
-            return closed.exitCode();
+            code = closed.exitCode();
+            endSignal = closed.signal();
+            if (endSignal == 0) return code;
         }
-        terminal.close();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "liturdos: %s\n", e.what());
+        Report(e.what());
         return 1;
     }
+    // The terminal is given back (the console is gone) before the signal
+    // ends the program as it would have ended it.
+    if (endSignal != 0) kal::dos::EndBySignal(endSignal, code);
     // The calendar stays above the prompt: full-screen mode used the
     // alternate screen, which is gone now.
-    PrintRows(screen, 23);
-    return code;
+    const int printed = PrintRows(screen, 23);
+    return code != 0 ? code : printed;
 }

@@ -156,7 +156,7 @@ Liturdos::After Liturdos::command() {
         pruneSelected();
         return After::ScreenPass;
     }
-    if (is(KeyF1)) {
+    if (is(KeyF1) || is(KeyShiftF1) || is(KeyCtrlF1)) {
         showLegend(screen_, input_);
         return After::ScreenPass;
     }

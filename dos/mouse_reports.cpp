@@ -24,7 +24,8 @@ void MouseReports::report(std::uint16_t pressed, std::uint16_t released, int col
         r.buttons = static_cast<std::uint16_t>(r.buttons & ~released);
         queue_.push_back(r);
     }
-    while (queue_.size() > 16) queue_.pop_front();
+    // Far more than one read of the terminal holds; only a flood is cut.
+    while (queue_.size() > kMostReadings) queue_.pop_front();
 }
 
 MouseReading MouseReports::read() {

@@ -19,6 +19,8 @@ public:
     // The next reading; the last one again when nothing new came.
     MouseReading read();
 
+    static constexpr std::size_t kMostReadings = 4096;
+
 private:
     std::deque<MouseReading> queue_;
     MouseReading current_;

@@ -4,8 +4,10 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <csignal>
@@ -39,7 +41,45 @@ extern "C" void OnSignal(int sig) {
         gSignal = sig;
 }
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
+// Faults and limits: they cannot wait for the program's next sleep, so the
+// handler gives the terminal back itself and the default action follows.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+
+// What the fault handler sends and sets; made ready while the terminal is
+// open, since the handler may only write and set.
+volatile std::sig_atomic_t gArmed = 0;
+char gRestore[512];
+std::size_t gRestoreLength = 0;
+int gRestoreOutFd = -1;
+int gRestoreInFd = -1;
+bool gHaveShellModes = false;
+termios gShellModes{};
+
+extern "C" void OnFatalSignal(int sig) {
+    if (gArmed != 0) {
+        gArmed = 0;
+        std::size_t sent = 0;
+        while (sent < gRestoreLength) {
+            const ssize_t n = ::write(gRestoreOutFd, gRestore + sent, gRestoreLength - sent);
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+        if (gHaveShellModes) ::tcsetattr(gRestoreInFd, TCSANOW, &gShellModes);
+    }
+    // The handler was reset to the default on entry and the signal is not
+    // blocked: this ends the program, with a core dump where the signal makes one.
+    ::raise(sig);
+}
+
+void AppendRestore(const char* bytes) {
+    if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) return;
+    const std::size_t n = std::strlen(bytes);
+    if (gRestoreLength + n > sizeof gRestore) return;
+    std::memcpy(gRestore + gRestoreLength, bytes, n);
+    gRestoreLength += n;
+}
+
 // The terminal went away: ended as a hang-up ends it.
 constexpr int kGoneExitCode = 128 + SIGHUP;
 
@@ -48,6 +88,14 @@ void Catch(int sig) {
     sa.sa_handler = OnSignal;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = 0;  // no restart: a sleeping wait returns and sees the flag
+    sigaction(sig, &sa, nullptr);
+}
+
+void CatchFatal(int sig) {
+    struct sigaction sa {};
+    sa.sa_handler = OnFatalSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
     sigaction(sig, &sa, nullptr);
 }
 
@@ -90,11 +138,42 @@ int MillisecondsSince(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
+int EscapeMilliseconds(const char* escDelay) {
+    if (escDelay == nullptr || *escDelay < '0' || *escDelay > '9') return kDefaultEscapeMilliseconds;
+    char* end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(escDelay, &end, 10);
+    if (errno != 0 || *end != '\0' || ms > 10000) return kDefaultEscapeMilliseconds;
+    return static_cast<int>(ms);
+}
+
+namespace {
+
+// The signal's default action, now: the end, or a stop until SIGCONT.
+void RaiseWithDefaultAction(int sig) {
+    std::signal(sig, SIG_DFL);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    ::raise(sig);
+}
+
+}  // namespace
+
+void EndBySignal(int sig, int exitCode) {
+    std::fflush(nullptr);
+    RaiseWithDefaultAction(sig);
+    std::_Exit(exitCode);  // ignored since the start, as under nohup
+}
+
 TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
     : screen_(screen), options_(options),
       random_(static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count())) {
     inFd_ = fileno(options_.in);
     outFd_ = fileno(options_.out);
+    escapeMs_ = options_.escapeMilliseconds >= 0 ? options_.escapeMilliseconds
+                                                 : EscapeMilliseconds(std::getenv("ESCDELAY"));
     const char* term = options_.term != nullptr ? options_.term : std::getenv("TERM");
     if (term == nullptr || term[0] == '\0') throw TerminalUnusable(Unusable("promenna TERM neni nastavena"));
     if (options_.signals) {
@@ -115,6 +194,11 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
         // Delivered only while a wait sleeps: nothing is cut off half done.
         sigprocmask(SIG_BLOCK, &caught, &startMask_);
         masked_ = true;
+        gHaveShellModes = ::tcgetattr(inFd_, &gShellModes) == 0;
+        gRestoreInFd = inFd_;
+        gRestoreOutFd = outFd_;
+        for (int sig : kFatalSignals)
+            if (!Ignored(sig)) CatchFatal(sig);
     }
     SCREEN* s = newterm(term, options_.out, options_.in);
     if (s == nullptr) {
@@ -134,6 +218,15 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
     cbreak();
     noecho();
     nonl();
+    // Ctrl-S would stop the output until Ctrl-Q: the program has no use for
+    // flow control. Kept as the program's mode, so that it holds after a
+    // suspension too; the shell's mode comes back at the end.
+    termios modes{};
+    if (::tcgetattr(inFd_, &modes) == 0 && (modes.c_iflag & IXON) != 0) {
+        modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+        ::tcsetattr(inFd_, TCSANOW, &modes);
+        def_prog_mode();
+    }
     intrflush(stdscr, FALSE);
     meta(stdscr, TRUE);
     if (has_colors()) {
@@ -153,6 +246,15 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
     decoder_ = InputDecoder(utf8_);
     buildGlyphs();
     shown_.assign(static_cast<std::size_t>(kScreenColumns * kScreenRows), Cell{0, 255, 255});
+    if (masked_) {
+        gRestoreLength = 0;
+        AppendRestore(kMouseOff);
+        AppendRestore(kPasteOff);
+        AppendRestore(tigetstr("sgr0"));
+        AppendRestore(tigetstr("cnorm"));
+        AppendRestore(tigetstr("rmcup"));
+        gArmed = 1;
+    }
     enterModes();
     checkSize();
 }
@@ -162,6 +264,8 @@ TerminalConsole::~TerminalConsole() {
     if (terminal_ != nullptr) delscreen(static_cast<SCREEN*>(terminal_));
     if (masked_) {
         for (int sig : kEndingSignals)
+            if (!Ignored(sig)) std::signal(sig, SIG_DFL);
+        for (int sig : kFatalSignals)
             if (!Ignored(sig)) std::signal(sig, SIG_DFL);
         std::signal(SIGWINCH, SIG_DFL);
         if (!Ignored(SIGTSTP)) std::signal(SIGTSTP, SIG_DFL);
@@ -174,9 +278,7 @@ void TerminalConsole::buildGlyphs() {
         Glyph& g = glyphs_[static_cast<std::size_t>(b)];
         const auto byte = static_cast<unsigned char>(b);
         const char32_t u = ToDisplayUnicode(CodePage::Cp852, byte);
-        char mb[MB_LEN_MAX];
-        std::mbstate_t state{};
-        if (utf8_ || std::wcrtomb(mb, static_cast<wchar_t>(u), &state) != static_cast<std::size_t>(-1)) {
+        if (utf8_ || InLocale(u)) {
             g.wide = static_cast<wchar_t>(u);
         } else if (const char letter = LineDrawingLetter(byte)) {
             g.acs = letter;
@@ -214,6 +316,7 @@ void TerminalConsole::leaveModes() {
 
 void TerminalConsole::close() {
     if (!open_) return;
+    gArmed = 0;
     leaveModes();
     endwin();
     open_ = false;
@@ -308,7 +411,7 @@ void TerminalConsole::show() {
 }
 
 void TerminalConsole::handleSignals() {
-    if (gSignal != 0) throw ConsoleClosed(128 + gSignal);
+    if (gSignal != 0) throw ConsoleClosed(128 + gSignal, gSignal);
     if (gSuspend != 0) {
         gSuspend = 0;
         suspend();
@@ -325,29 +428,42 @@ void TerminalConsole::handleSignals() {
 
 void TerminalConsole::suspend() {
     // The shell gets the terminal as it was, and the program's again after.
+    gArmed = 0;
     leaveModes();
     endwin();
-    std::signal(SIGTSTP, SIG_DFL);
+    RaiseWithDefaultAction(SIGTSTP);
+    // Here again after SIGCONT.
     sigset_t tstp;
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-    ::raise(SIGTSTP);
-    // Here again after SIGCONT.
     sigprocmask(SIG_BLOCK, &tstp, nullptr);
     Catch(SIGTSTP);
     refresh();
+    gArmed = masked_ ? 1 : 0;
     enterModes();
     gResized = 1;  // the size may have changed meanwhile
     forceFull_ = true;
 }
 
+int TerminalConsole::quietNeeded() const {
+    if (decoder_.waiting()) return escapeMs_;
+    if (decoder_.inPaste()) return std::max(kPasteQuietMilliseconds, escapeMs_);
+    return -1;
+}
+
+void TerminalConsole::settle() {
+    if (decoder_.waiting())
+        decoder_.timeOut(decoded_);
+    else
+        decoder_.endPaste();
+}
+
 void TerminalConsole::pump(int milliseconds) {
     handleSignals();
-    if (decoder_.waiting()) {
-        const int left = kEscapeMilliseconds - MillisecondsSince(lastByte_);
+    if (const int quiet = quietNeeded(); quiet >= 0) {
+        const int left = quiet - MillisecondsSince(lastByte_);
         if (left <= 0) {
-            decoder_.timeOut(decoded_);
+            settle();
         } else if (milliseconds < 0 || milliseconds > left) {
             milliseconds = left;
         }
@@ -374,8 +490,8 @@ void TerminalConsole::pump(int milliseconds) {
             } else if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
                 throw ConsoleClosed(kGoneExitCode);
             }
-        } else if (decoder_.waiting() && MillisecondsSince(lastByte_) >= kEscapeMilliseconds) {
-            decoder_.timeOut(decoded_);
+        } else if (const int quiet = quietNeeded(); quiet >= 0 && MillisecondsSince(lastByte_) >= quiet) {
+            settle();
         }
     }
     for (const DecodedInput& in : decoded_) take(in);

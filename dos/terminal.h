@@ -26,11 +26,24 @@ struct TerminalOptions {
     std::FILE* in = stdin;
     const char* term = nullptr;  // null: $TERM
     bool mouse = true;
-    // SIGTERM, SIGHUP, SIGINT and SIGQUIT end the run through ConsoleClosed
-    // (unless they were ignored at the start); SIGTSTP suspends and SIGWINCH
-    // resizes.
+    // The signals that end a program (HUP INT QUIT TERM USR1 USR2 ALRM PIPE)
+    // end the run through ConsoleClosed, unless they were ignored at the
+    // start; the faults (SEGV, ABRT ...) give the terminal back and end it at
+    // once. SIGTSTP suspends and SIGWINCH resizes.
     bool signals = true;
+    // How long Esc waits for the rest of a key's sequence; negative: from
+    // ESCDELAY, as curses programs take it.
+    int escapeMilliseconds = -1;
 };
+
+// The wait for the rest of a key's sequence: ESCDELAY in milliseconds when
+// it is a number (0..10000), otherwise kDefaultEscapeMilliseconds.
+inline constexpr int kDefaultEscapeMilliseconds = 300;
+int EscapeMilliseconds(const char* escDelay);
+
+// Ends the program by the signal, as its default action does; the exit code
+// when that does not end it (a signal ignored since the start).
+[[noreturn]] void EndBySignal(int signal, int exitCode);
 
 // The terminal cannot show the program: no such type, or one that cannot
 // move the cursor. what() is the message for the user.
@@ -65,9 +78,9 @@ public:
     void pause(int milliseconds) override;
     int random(int n) override;
 
-    // How long a lone Esc waits for the rest of a sequence; a key typed
-    // within it after Esc makes an Alt key.
-    static constexpr int kEscapeMilliseconds = 50;
+    int escapeMilliseconds() const { return escapeMs_; }
+    // A paste that goes quiet this long has lost its end marker.
+    static constexpr int kPasteQuietMilliseconds = 1000;
 
 private:
     struct Key {
@@ -77,6 +90,9 @@ private:
     // Takes what the terminal sent within the milliseconds (0: only what is
     // there, negative: until something comes or a signal) and decodes it.
     void pump(int milliseconds);
+    // Quiet after the last byte that settles what the decoder holds; -1: none.
+    int quietNeeded() const;
+    void settle();
     void take(const DecodedInput& in);
     void handleSignals();
     void suspend();
@@ -92,6 +108,7 @@ private:
     TerminalOptions options_;
     int inFd_ = 0;
     int outFd_ = 1;
+    int escapeMs_ = kDefaultEscapeMilliseconds;
     void* terminal_ = nullptr;  // SCREEN*
     bool open_ = false;
     bool modesOn_ = false;

@@ -1,5 +1,8 @@
 #include "dos/text_output.h"
 
+#include <climits>
+#include <cwchar>
+
 #include "codepage/czech_codepage.h"
 #include "codepage/text_encoding.h"
 
@@ -45,7 +48,76 @@ char PlainAsciiOf(unsigned char cp852) {
     return c >= 32 && c < 127 ? static_cast<char>(c) : '?';
 }
 
-std::string ScreenRowsText(const Screen& screen, int firstRow, int lastRow, bool colour) {
+std::optional<std::string> InLocale(char32_t character) {
+    char mb[MB_LEN_MAX];
+    std::mbstate_t state{};
+    const std::size_t n = std::wcrtomb(mb, static_cast<wchar_t>(character), &state);
+    if (n == static_cast<std::size_t>(-1)) return std::nullopt;
+    return std::string(mb, n);
+}
+
+namespace {
+
+// Where the set lacks a frame or an arrow: what a plain text file draws.
+char AsciiStandIn(unsigned char cp852) {
+    switch (LineDrawingLetter(cp852)) {
+        case 'q': return cp852 == 205 ? '=' : '-';
+        case 'x': return '|';
+        case 'l': case 'k': case 'm': case 'j': case 't': case 'u': case 'v': case 'w': case 'n': return '+';
+        case '-': return '^';
+        case '.': return 'v';
+        case '+': return '>';
+        case ',': return '<';
+        case 'a': case '0': return '#';
+        case '~': return '*';
+        default: return PlainAsciiOf(cp852);
+    }
+}
+
+}  // namespace
+
+LocaleText::LocaleText(bool utf8) : utf8_(utf8) {
+    for (int b = 0; b < 256; ++b) {
+        const auto byte = static_cast<unsigned char>(b);
+        const char32_t u = ToDisplayUnicode(CodePage::Cp852, byte);
+        std::string& cell = cells_[byte];
+        if (utf8_) {
+            AppendUtf8Char(u, cell);
+        } else if (std::optional<std::string> local = InLocale(u); local && !local->empty()) {
+            cell = *local;
+        } else {
+            cell = std::string(1, AsciiStandIn(byte));
+        }
+    }
+    if (!utf8_) {
+        const std::optional<std::string> probe = InLocale(U'\u010D');
+        utf8_ = probe && *probe == "\xC4\x8D";  // a UTF-8 locale
+    }
+}
+
+std::string LocaleText::message(std::string_view utf8) const {
+    if (utf8_) return std::string(utf8);
+    std::string out;
+    for (std::string_view rest = utf8; !rest.empty();) {
+        const std::string_view before = rest;
+        const std::optional<char32_t> ch = DecodeUtf8Char(rest);
+        if (!ch) {
+            out += '?';
+            rest = before.substr(1);
+            continue;
+        }
+        const std::optional<std::string> local = *ch < 0x80 ? std::nullopt : InLocale(*ch);
+        if (*ch < 0x80)
+            out += static_cast<char>(*ch);
+        else if (local && !local->empty())
+            out += *local;
+        else
+            out += Utf8ToPlainAscii(before.substr(0, before.size() - rest.size()));
+    }
+    return out;
+}
+
+std::string ScreenRowsText(const Screen& screen, int firstRow, int lastRow, bool colour, const LocaleText& text) {
     std::string out;
     out.reserve(static_cast<std::size_t>(lastRow - firstRow + 1) * kScreenColumns * 4);
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -63,7 +135,7 @@ std::string ScreenRowsText(const Screen& screen, int firstRow, int lastRow, bool
                 out += std::to_string(40 + b);
                 out += 'm';
             }
-            AppendUtf8Char(ToDisplayUnicode(CodePage::Cp852, cell.ch), out);
+            out += text.cell(cell.ch);
         }
         if (colour) out += "\x1b[0m";
         out += '\n';

@@ -25,6 +25,8 @@ std::vector<DecodedInput> Decode(std::string_view bytes, std::size_t chunk, bool
     for (std::size_t at = 0; at < bytes.size(); at += chunk) decoder.feed(bytes.substr(at, chunk), out);
     decoder.timeOut(out);
     if (decoder.waiting()) std::abort();  // a time-out settles everything but a paste
+    decoder.endPaste();
+    if (decoder.inPaste() || decoder.waiting()) std::abort();
     return out;
 }
 

@@ -321,6 +321,54 @@ TEST(EndToEnd, NcInATerminalIsColouredUnlessNoColor) {
     EXPECT_NE(plain.find("Zmena textu"), std::string::npos);
 }
 
+TEST(EndToEnd, OutputThatCannotBeWrittenEndsWithAMessage) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    const std::string cd = "cd " + Quote(dir.path().string()) + " && ";
+    for (const char* run : {" nc >/dev/full", " nc >&-", " --help >/dev/full", " --help >&-", " --version >/dev/full"}) {
+        SCOPED_TRACE(run);
+        int status = -1;
+        const std::string err = Shell(cd + Quote(KAL_LITURDOS) + " 2>&1" + run, &status);
+        EXPECT_EQ(status, 1);
+        EXPECT_NE(err.find("liturdos: zapis vystupu selhal"), std::string::npos) << err;
+    }
+    // A closed output is not a file the program opens: the comments stay as they were.
+    EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), kComments);
+}
+
+// A locale in ISO 8859-2, made in the scratch directory; empty when the
+// locale sources are missing.
+std::string Latin2Locale(const std::filesystem::path& dir) {
+    const std::filesystem::path locales = dir / "locales";
+    std::filesystem::create_directories(locales);
+    int status = -1;
+    Shell("localedef -i cs_CZ -f ISO-8859-2 " + Quote((locales / "cs_CZ.ISO-8859-2").string()) + " 2>&1", &status);
+    return status == 0 ? "LOCPATH=" + Quote(locales.string()) + " LC_ALL=cs_CZ.ISO-8859-2 " : "";
+}
+
+TEST(EndToEnd, NcAndMessagesOutsideUtf8AreInTheLocalesCharacterSet) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", kComments);
+    const std::string cd = "cd " + Quote(dir.path().string()) + " && ";
+    const std::string program = "faketime -f " + Quote(kFakeDate) + " " + Quote(KAL_LITURDOS) + " nc";
+    // ASCII: letters without accents, the frame in ASCII.
+    const std::string ascii = Shell(cd + "LC_ALL=C " + program);
+    EXPECT_NE(ascii.find("|utery   22.12.2026      4      ADV Koleda z " + std::string(34, ' ') + "|\n"),
+              std::string::npos)
+        << ascii;
+    EXPECT_NE(ascii.find("+=========="), std::string::npos) << ascii;
+    for (const char c : ascii) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << ascii;
+    const std::string latin2 = Latin2Locale(dir.path());
+    if (latin2.empty()) GTEST_SKIP() << "no locale sources for cs_CZ.ISO-8859-2 (package locales)";
+    const std::string czech = Shell(cd + latin2 + program);
+    EXPECT_NE(czech.find("ADV Koleda \xBE "), std::string::npos) << czech;
+    EXPECT_EQ(czech.find("\xC5\xBE"), std::string::npos);  // no UTF-8
+    // A message with Czech letters, in ISO 8859-2 too.
+    WriteFile(dir.path() / "zapisy.dat", "  1\r\n12ab\r\nx\r\n");
+    const std::string err = Shell(cd + latin2 + program + " 2>&1 >/dev/null");
+    EXPECT_NE(err.find("\xF8\xE1" "dek 2"), std::string::npos) << err;  // "řádek" in ISO 8859-2
+}
+
 TEST(EndToEnd, UnreadableCommentsFileStopsWithAMessage) {
     TempDir dir;
     WriteFile(dir.path() / "zapisy.dat", "  1\r\n12ab\r\nx\r\n");
@@ -331,6 +379,40 @@ TEST(EndToEnd, UnreadableCommentsFileStopsWithAMessage) {
     EXPECT_EQ(status, 1);
     EXPECT_NE(err.find("zapisy.dat"), std::string::npos) << err;
     EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), "  1\r\n12ab\r\nx\r\n");
+}
+
+// Installed for all users (a program directory nobody may write to): the
+// files in the per-user folder, which `nc` makes with the samples, and never
+// in the folder it is started in; a folder that cannot be made is said, and
+// the calendar shows all the same.
+TEST(EndToEnd, InstalledForAllUsersTheFilesAreInThePerUserFolder) {
+    TempDir root;
+    const std::filesystem::path bin = root.path() / "usr" / "bin", share = root.path() / "usr" / "share" / "liturgicky-kalendar";
+    const std::filesystem::path work = root.path() / "work", data = root.path() / "data";
+    for (const auto& d : {bin, share, work}) std::filesystem::create_directories(d);
+    std::filesystem::copy_file(KAL_LITURDOS, bin / "liturdos");
+    WriteFile(share / "svatky.dat", " 22 12Ze vzorku\r\n");
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const auto run = [&](const std::filesystem::path& dataHome) {
+        return "cd " + Quote(work.string()) + " && XDG_DATA_HOME=" + Quote(dataHome.string()) + " faketime -f " +
+               Quote(kFakeDate) + " " + Quote((bin / "liturdos").string()) + " nc";
+    };
+    int status = -1;
+    std::string out = Shell(run(data), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("║utery   22.12.Ze vzorku 4      ADV"), std::string::npos) << out;
+    const std::filesystem::path mine = data / "liturgicky-kalendar";
+    EXPECT_EQ(ReadFile(mine / "zapisy.dat"), "  0\r\n");
+    EXPECT_EQ(ReadFile(mine / "svatky.dat"), " 22 12Ze vzorku\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    // A file where the folder belongs.
+    WriteFile(root.path() / "taken", "x");
+    out = Shell(run(root.path() / "taken") + " 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("liturdos: Složku pro soubory kalendáře"), std::string::npos) << out;
+    EXPECT_NE(out.find("║utery   22.12.2026      4      ADV"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(work));
 }
 
 TEST(EndToEnd, TooManyFeasts) {
@@ -412,6 +494,17 @@ TEST(EndToEnd, EveryFormOfAKeyCausesItsMove) {
          esc + "[99~" + esc + "[1;2$p" + esc + "[?1;2c" + esc + "[I" + esc + "[0u" + "x", "", 0,
          "Uprav text: x\n", "Escape"},
         {"an Alt key does nothing", "", "", esc + "x", "", 0, "", ""},
+        {"Alt+Enter does nothing", "", "", esc + "\r", "", 0, "", ""},
+        {"Alt+Tab does nothing", "", "", esc + "\t", "", 0, "", ""},
+        {"rxvt's Alt+Down does nothing", "", "", esc + esc + "[B", "", 0, "", ""},
+        {"Alt+Backspace keeps the typed text", "Enter a b", "", esc + "\x7f", "c", 0, "Uprav text: abc\n",
+         "Escape"},
+        {"a colour reply is never typed", "", "", esc + "]11;rgb:1d1d/1f1f/2121" + esc + "\\", "", 0, "", ""},
+        {"a colour reply in the editor", "Enter", "", esc + "]11;rgb:1d1d/1f1f/2121" + esc + "\\x", "", 0,
+         "Uprav text: x\n", "Escape"},
+        {"a terminal's name, a DCS reply", "", "", esc + "P>|tmux 3.3a" + esc + "\\", "", 0, "", ""},
+        {"F1 with Shift", "", "", esc + "[1;2P", "", 0, "VYSVETLIVKY", "x"},
+        {"F1 with Ctrl", "", "", esc + "[1;5P", "", 0, "VYSVETLIVKY", "x"},
         {"wheel down over the list", "", "", esc + "[<65;20;10M", "", 2, "22.12.2026", ""},
         {"wheel up over the list", "", "", esc + "[<64;20;10M", "", 1, "20.12.2026", ""},
         {"wheel over the status line", "", "", esc + "[<65;20;1M", "", 0, "", ""},
@@ -589,14 +682,18 @@ TEST(EndToEnd, TheTerminalIsGivenBackOnEveryWayOut) {
         const char* exit;
     } cases[] = {
         {"Esc", 0, "EXIT=0"},       {"SIGINT", SIGINT, "EXIT=130"},   {"SIGTERM", SIGTERM, "EXIT=143"},
-        {"SIGQUIT", SIGQUIT, "EXIT=131"}, {"SIGHUP", SIGHUP, "EXIT=129"},
+        {"SIGQUIT", SIGQUIT, "EXIT=131"}, {"SIGHUP", SIGHUP, "EXIT=129"}, {"SIGUSR1", SIGUSR1, "EXIT=138"},
+        {"SIGUSR2", SIGUSR2, "EXIT=140"}, {"SIGALRM", SIGALRM, "EXIT=142"}, {"SIGPIPE", SIGPIPE, "EXIT=141"},
+        {"SIGABRT", SIGABRT, "EXIT=134"}, {"SIGSEGV", SIGSEGV, "EXIT=139"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         Launch launch;
         launch.fakeTime = false;
-        launch.after = "echo EXIT=$?; exec cat";
+        launch.before = "ulimit -c 0; ";
+        // Flow control, off while it ran, back on.
+        launch.after = "echo EXIT=$?; stty -a | grep -o -- '-*ixon'; exec cat";
         Tmux t(dir.path(), launch);
         ASSERT_TRUE(t.started());
         ASSERT_TRUE(t.waitFor("konec<Esc>"));
@@ -606,8 +703,52 @@ TEST(EndToEnd, TheTerminalIsGivenBackOnEveryWayOut) {
         else
             ::kill(t.pid(), c.signal);
         ASSERT_TRUE(t.waitFor(c.exit));
+        ASSERT_TRUE(t.waitFor("ixon"));
+        const std::string pane = t.capture();
+        EXPECT_NE(pane.find("\nixon"), std::string::npos) << pane;
         ExpectTerminalGivenBack(t);
     }
+}
+
+TEST(EndToEnd, CtrlSDoesNotStopTheScreen) {
+    TempDir dir;
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    t.keys("C-s Down");
+    EXPECT_TRUE(SelectedIs(t, 2, "22.12.2026"));
+    t.keys("C-q Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
+}
+
+TEST(EndToEnd, EveryReportOfOneWriteCounts) {
+    TempDir dir;
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    std::string notches;
+    for (int i = 0; i < 17; ++i) notches += "\x1b[<65;20;10M";
+    t.bytes(notches);
+    EXPECT_TRUE(SelectedIs(t, 18, " 7. 1.2027"));
+    // Two clicks on the bottom frame line: two pages.
+    Reset(t);
+    t.bytes(Click(40, 23) + Click(40, 23));
+    EXPECT_TRUE(SelectedIs(t, 1, "28. 1.2027"));
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
+}
+
+TEST(EndToEnd, APasteThatNeverEndsLetsTheKeysThroughOnceItIsQuiet) {
+    TempDir dir;
+    Tmux t(dir.path());
+    ASSERT_TRUE(t.started());
+    ASSERT_TRUE(t.waitFor("konec<Esc>"));
+    t.bytes("\x1b[200~abc");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    t.keys("Down");
+    EXPECT_TRUE(SelectedIs(t, 2, "22.12.2026"));
+    t.keys("Escape");
+    EXPECT_TRUE(t.waitFor("EXIT=0"));
 }
 
 TEST(EndToEnd, TheProgramEndsWhenItsTerminalGoesAway) {
@@ -672,6 +813,11 @@ TEST(EndToEnd, OutsideUtf8TheFrameAndTheLettersStayVisible) {
         << ReadFile(dir.path() / "zapisy.dat");
     t.keys("Escape");
     EXPECT_TRUE(t.waitFor("EXIT=0"));
+    // The calendar left above the prompt is in ASCII as well.
+    const std::string after = t.capture();
+    EXPECT_NE(after.find("|utery   22.12.2026      4      ADV Koleda z"), std::string::npos) << after;
+    EXPECT_NE(after.find("+=========="), std::string::npos) << after;
+    EXPECT_EQ(after.find("\xE2\x95"), std::string::npos) << after;  // no UTF-8 frame
 }
 
 // The two bottom lines as one text, each line's blanks at its ends taken off.

@@ -103,12 +103,28 @@ const Case kCases[] = {
     // Esc alone, Alt keys.
     {"a lone Esc waits for the time-out", {"\x1b"}, false, ""},
     {"a lone Esc after the time-out", {"\x1b"}, true, "^1B"},
-    {"Esc Esc", {"\x1b\x1b"}, true, "^1B ^1B"},
-    {"Esc then a key", {"\x1b\x1b[A\x1b\r"}, false, "^1B <Up> ^1B ^0D"},
+    {"Esc then Esc is Alt-Esc", {"\x1b\x1b"}, true, ""},
+    {"three times Esc", {"\x1b\x1b\x1b"}, true, "^1B"},
+    {"Alt with Backspace, Enter, Tab, a Ctrl key", {"\x1b\x7f\x1b\r\x1b\t\x1b\x01" "a"}, false, "a"},
+    {"rxvt's Alt and an arrow", {"\x1b\x1b[B\x1b\x1bOA\x1b\x1b[1;5C" "a"}, false, "a"},
+    {"Alt and an arrow split between reads", {"\x1b", "\x1b", "[", "B", "a"}, false, "a"},
+    {"Alt with Alt-x", {"\x1b\x1bx" "a"}, false, "a"},
     {"Alt keys", {"\x1bq\x1b" "1\x1bL"}, false, "<16> <120> <38>"},
     {"Alt with no PC code gives nothing", {"\x1b\xc4\x8d\x1b" "="}, false, ""},
     {"Esc [ and Esc O typed by hand", {"\x1b["}, true, ""},
     {"Esc O typed by hand is Alt-O", {"\x1bO"}, true, "<24>"},
+
+    // String replies of the terminal: skipped whole.
+    {"OSC ended by ST", {"\x1b]11;rgb:1d1d/1f1f/2121\x1b\\" "x"}, false, "x"},
+    {"OSC ended by BEL", {"\x1b]10;rgb:ffff/ffff/ffff\x07" "x"}, false, "x"},
+    {"DCS, APC, PM, SOS", {"\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\\x1b^pm\x1b\\\x1bXsos\x1b\\" "a"}, false, "a"},
+    {"a string split between reads", {"\x1b", "]11;rgb:1d1d/", "1f1f/2121\x1b", "\\", "d"}, false, "d"},
+    {"a string with a carriage return and Czech letters", {"\x1b]2;\xc4\x8d\r\x1b\\" "d"}, false, "d"},
+    {"a string cancelled by CAN or SUB", {"\x1b]abc\x18" "d\x1bPx\x1a" "e"}, false, "d e"},
+    {"a string broken off by a sequence", {"\x1b]11;rgb\x1b[A"}, false, "<Up>"},
+    {"a very long string", {"\x1b]52;c;" + std::string(10000, 'Q') + "\x07" "b"}, false, "b"},
+    {"an unended string ends at the time-out", {"\x1b]11;rgb:1d"}, true, ""},
+    {"the first half of an ST at the time-out", {"\x1b]11;rgb:1d\x1b"}, true, ""},
 
     // Characters.
     {"ASCII, Backspace, Ctrl-@, control bytes", {std::string("a\x7f\x08\x01\n\x1a\t\0", 8)}, false,
@@ -182,6 +198,43 @@ TEST(DecoderState, WaitingAndPaste) {
     d.feed("1~\x1b", out);
     EXPECT_FALSE(d.inPaste());
     EXPECT_TRUE(d.waiting());
+}
+
+TEST(DecoderState, AStringWithoutItsEndLeavesTheKeysAfterAPause) {
+    InputDecoder d(true);
+    std::vector<DecodedInput> out;
+    d.feed("\x1b]11;rgb:1d1d/1f1f", out);
+    EXPECT_TRUE(d.waiting());
+    d.timeOut(out);
+    EXPECT_FALSE(d.waiting());
+    d.feed("d\r", out);
+    EXPECT_EQ(Describe(out), "d ^0D");
+}
+
+TEST(DecoderState, APasteWithoutItsEndEndsWhenItGoesQuiet) {
+    InputDecoder d(true);
+    std::vector<DecodedInput> out;
+    d.feed("\x1b[200~ab\x1b[20", out);
+    d.timeOut(out);  // the Esc delay does not end it
+    EXPECT_TRUE(d.inPaste());
+    d.endPaste();
+    EXPECT_FALSE(d.inPaste());
+    d.feed("\x1b[H\r", out);
+    d.timeOut(out);
+    EXPECT_EQ(Describe(out), "pa pb <Home> ^0D");
+}
+
+TEST(DecoderState, APasteTypesAtMostItsBoundAndStillEndsAtItsMarker) {
+    InputDecoder d(true);
+    std::vector<DecodedInput> out;
+    const std::string body = "\x1b[200~" + std::string(InputDecoder::kLongestPaste - 1, 'a') + "\xc4\x8d" + "\x1b[A" +
+                             std::string(5000, 'b');
+    // In pieces, one break inside the letter.
+    for (std::size_t at = 0; at < body.size(); at += 2051) d.feed(body.substr(at, 2051), out);
+    d.feed("\x1b[201~x", out);
+    ASSERT_EQ(out.size(), InputDecoder::kLongestPaste + 1);
+    EXPECT_EQ(Describe({out[InputDecoder::kLongestPaste - 1]}), "p^9F");
+    EXPECT_EQ(Describe({out.back()}), "x");
 }
 
 TEST(DecoderState, OutsideUtf8OnlyAsciiIsTaken) {

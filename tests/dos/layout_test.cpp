@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "codepage/text_encoding.h"
 #include "data/comment_commands.h"
 #include "dos/legend.h"
@@ -219,6 +221,30 @@ TEST(TextOutput, PaletteOrderAndRows) {
     EXPECT_EQ(coloured.rfind("\x1b[37;44m", 0), 0u);     // light grey on blue
     EXPECT_NE(coloured.find("\x1b[30;46m<F1>"), std::string::npos);  // black on cyan
     EXPECT_EQ(coloured.substr(coloured.size() - 5), "\x1b[0m\n");
+}
+
+TEST(TextOutput, OutsideUtf8TheScreenAndTheMessagesAreInTheLocalesSet) {
+    Screen s;
+    drawScreen(s);
+    s.gotoXY(1, 1);
+    s.write("\xA7\x18");
+    const LocaleText utf8(true);
+    EXPECT_EQ(utf8.cell(0xA7), "\xC5\xBE");
+    EXPECT_EQ(utf8.message("\xC5\x99\xC3\xA1" "dek"), "\xC5\x99\xC3\xA1" "dek");
+    ASSERT_NE(std::setlocale(LC_CTYPE, "C"), nullptr);
+    const LocaleText ascii;
+    EXPECT_EQ(ScreenRowsText(s, 2, 3, false, ascii), "+" + std::string(78, '=') + "+\n|z^" + std::string(76, ' ') + "|\n");
+    EXPECT_EQ(ascii.cell(196), "-");
+    EXPECT_EQ(ascii.cell(25), "v");
+    EXPECT_EQ(ascii.message("Soubor \xE2\x80\x9Ezapisy.dat\xE2\x80\x9C, \xC5\x99\xC3\xA1" "dek 2"),
+              "Soubor \"zapisy.dat\", radek 2");
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) {
+        // A UTF-8 locale writes UTF-8, as the fixed choice does.
+        const LocaleText fromLocale;
+        EXPECT_EQ(ScreenRowsText(s, 2, 3, false, fromLocale), ScreenRowsText(s, 2, 3, false));
+        EXPECT_EQ(fromLocale.message("\xC5\x99"), "\xC5\x99");
+    }
+    std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace

@@ -309,6 +309,19 @@ TEST(MainLoop, AReleaseReadByTheWaitArmsTheNextClick) {
     h.run();
 }
 
+TEST(MainLoop, ClicksReportedTogetherEachAct) {
+    // A terminal reports each press and release once, and a quick double
+    // click comes in one read: the reading before the wait may be a press.
+    Harness h;
+    h.console.mouse(1, 40, 23).mouse(0, 40, 23).mouse(1, 40, 23).mouse(0, 40, 23);
+    h.console.then([&] { EXPECT_EQ(h.app->firstDay, h.today + 38); });
+    h.console.mouse(1, 10, 9).mouse(1, 10, 9).mouse(0, 10, 9);  // held: one click still
+    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 7); });
+    h.console.key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(h.app->firstDay, h.today + 38);
+}
+
 TEST(MainLoop, IdleItSleepsUntilTheSaverIsDue) {
     // The script's time passes only while the program sleeps in a wait: a
     // program that polled instead would never get past the idle minutes.
@@ -492,6 +505,17 @@ TEST(Legend, F1ShowsItAndTheClosingKeyOrClickDoesNothingElse) {
     });
     h.console.key(kEsc);
     h.run();
+}
+
+TEST(Legend, ShiftAndCtrlWithF1ShowItToo) {
+    for (const unsigned char code : {KeyShiftF1, KeyCtrlF1}) {
+        SCOPED_TRACE(code);
+        Harness h;
+        h.console.ext(code);
+        h.console.then([&] { EXPECT_NE(Row(h.screen, 3).find("VYSVETLIVKY"), std::string::npos); });
+        h.console.key(' ').key(kEsc);
+        EXPECT_EQ(h.run(), 0);
+    }
 }
 
 }  // namespace

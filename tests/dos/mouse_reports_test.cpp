@@ -74,5 +74,20 @@ TEST(MouseReports, EachWheelNotchIsAReadingOfItsOwnAndReadsOnce) {
     EXPECT_EQ(m.read().wheel, 0);
 }
 
+TEST(MouseReports, EveryReportOfOneReadCounts) {
+    // A fast wheel, or clicks and movements, many reports in one read.
+    MouseReports m;
+    for (int i = 0; i < 40; ++i) m.report(0, 0, 3, 4, +1);
+    for (int i = 0; i < 40; ++i) m.report(1, 1, 3, 4);
+    int notches = 0, presses = 0;
+    while (m.pending()) {
+        const MouseReading r = m.read();
+        notches += r.wheel;
+        presses += r.buttons == 1;
+    }
+    EXPECT_EQ(notches, 40);
+    EXPECT_EQ(presses, 40);
+}
+
 }  // namespace
 }  // namespace kal::dos

@@ -36,8 +36,9 @@ protected:
         std::fclose(out_);
         std::setlocale(LC_ALL, "C");
     }
-    TerminalConsole& open(bool mouse = true) {
-        terminal_ = std::make_unique<TerminalConsole>(screen_, TerminalOptions{out_, in_, "xterm-256color", mouse, false});
+    TerminalConsole& open(bool mouse = true, int escapeMilliseconds = 50) {
+        terminal_ = std::make_unique<TerminalConsole>(
+            screen_, TerminalOptions{out_, in_, "xterm-256color", mouse, false, escapeMilliseconds});
         return *terminal_;
     }
     void type(std::string_view bytes) { ASSERT_EQ(::write(writeEnd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
@@ -120,6 +121,43 @@ TEST_F(TerminalTest, KeysPastesAndALoneEsc) {
     type("\xe2\x82\xac");
     EXPECT_FALSE(t.wait(50));
     EXPECT_NE(sent().substr(before).find('\a'), std::string::npos);
+}
+
+TEST(EscapeDelay, FollowsEscDelayLikeCursesPrograms) {
+    EXPECT_EQ(EscapeMilliseconds(nullptr), kDefaultEscapeMilliseconds);
+    EXPECT_EQ(EscapeMilliseconds("25"), 25);
+    EXPECT_EQ(EscapeMilliseconds("0"), 0);
+    EXPECT_EQ(EscapeMilliseconds("10000"), 10000);
+    for (const char* bad : {"", "abc", "-5", "100ms", "10001", "99999999999999999999"})
+        EXPECT_EQ(EscapeMilliseconds(bad), kDefaultEscapeMilliseconds) << bad;
+    // Long enough that a sequence split by a slow link still reads as one key.
+    EXPECT_GE(kDefaultEscapeMilliseconds, 200);
+}
+
+TEST_F(TerminalTest, ASequenceSplitWithinTheEscapeDelayIsOneKey) {
+    ::setenv("ESCDELAY", "5000", 1);
+    TerminalConsole& t = open(false, -1);
+    ::unsetenv("ESCDELAY");
+    EXPECT_EQ(t.escapeMilliseconds(), 5000);
+    type("\x1b");
+    EXPECT_FALSE(t.wait(200));  // the old 50 ms would have made it a lone Esc
+    type("[A");
+    EXPECT_TRUE(t.wait(-1));
+    EXPECT_EQ(keys(t), std::string("\0\x48", 2));
+}
+
+TEST_F(TerminalTest, APasteWithoutItsEndLetsTheKeysThroughOnceItIsQuiet) {
+    TerminalConsole& t = open(false);
+    type("\x1b[200~ab");
+    EXPECT_TRUE(t.wait(-1));
+    EXPECT_EQ(keys(t), "ab");
+    EXPECT_TRUE(t.keyPasted());
+    // Quiet for the paste's time: what comes then is typed again.
+    EXPECT_FALSE(t.wait(TerminalConsole::kPasteQuietMilliseconds + 100));
+    type("\x1b[H\r");
+    EXPECT_TRUE(t.wait(-1));
+    EXPECT_EQ(keys(t), std::string("\0\x47\r", 3));
+    EXPECT_FALSE(t.keyPasted());
 }
 
 TEST_F(TerminalTest, TheRunEndsWhenTheTerminalGoesAway) {
