@@ -198,7 +198,7 @@ TEST_F(AtomicSave, FailedRenameRemovesTemporaryFile) {
     fs::remove(file);
     fs::create_directory(file);
     WriteBytes(file / "keep", "k");
-    EXPECT_THROW(test::SaveHeld(store), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::NotRegular);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
     EXPECT_EQ(ReadBytes(file / "keep"), "k");
     EXPECT_EQ(store.count(), maxComments);  // the store keeps its entries

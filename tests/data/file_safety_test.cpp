@@ -253,7 +253,7 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
 TEST_F(Saving, CrAnd1aNeverReachTheFile) {
     for (const std::string& bad : {std::string("a\rb"), std::string("a\x1A" "b")}) {
         store.assignEntries({{100, "old"}, {200, bad}});
-        EXPECT_THROW(test::SaveHeld(store), DataFileError);
+        EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::BadText);
         EXPECT_THROW(SerializeComments(store.entries()), std::invalid_argument);
         EXPECT_EQ(ReadBytes(file), kOld);
     }
