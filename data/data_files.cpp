@@ -57,6 +57,15 @@ const char* StepWords(FileStep step) {
     return "nelze načíst";
 }
 
+FileType FileTypeOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileType::Regular;
+    if (S_ISDIR(mode)) return FileType::Directory;
+    if (S_ISFIFO(mode)) return FileType::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileType::Device;
+    if (S_ISSOCK(mode)) return FileType::Socket;
+    return FileType::Other;
+}
+
 // Throws when `mode` is no regular file's.
 void RequireRegular(const std::filesystem::path& file, mode_t mode, bool writing) {
     const FileType type = FileTypeOf(mode);
@@ -278,14 +287,6 @@ std::string FileErrorMessage(const DataFileError::Facts& f) {
     return out;
 }
 
-FileType FileTypeOf(unsigned mode) {
-    if (S_ISREG(mode)) return FileType::Regular;
-    if (S_ISDIR(mode)) return FileType::Directory;
-    if (S_ISFIFO(mode)) return FileType::Fifo;
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileType::Device;
-    if (S_ISSOCK(mode)) return FileType::Socket;
-    return FileType::Other;
-}
 
 std::string SystemReasonCzech(int err) {
     switch (err) {

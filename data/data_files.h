@@ -17,7 +17,7 @@ enum class FileErrorKind {
     Missing,         // a file or folder on the way does not exist (errno ENOENT)
     Busy,            // another program held the lock past our wait; try again later
     NotRegular,      // a directory, FIFO, device or socket stands in the file's place
-    TooLarge,        // over the limit of what is read (size(), limit())
+    TooLarge,        // over the limit of what is read (facts: size, limit)
     WriteProtected,  // the user protected the file; it is not replaced
     Io,              // a system call failed (systemError())
     BadLine,         // line() holds what cannot be read (a number, a count out of range)
@@ -83,9 +83,6 @@ std::string FileErrorMessage(const DataFileError::Facts& facts);
 
 // The Czech words for a system error (errno), for the common cases.
 std::string SystemReasonCzech(int err);
-
-// What the file's mode says it is.
-FileType FileTypeOf(unsigned mode);
 
 // What a file looked like when this program last read or wrote it. Every
 // save renames a new inode into place; an editor writing in place changes
