@@ -402,29 +402,18 @@ bool SaysNoMore(std::string_view feast, std::string_view name, std::string& f, s
 // COLOR takes a CSS colour name. CSS's "violet" is a light pink-purple and
 // "pink" a pale one hard to tell from white on a calendar's grid: the
 // vestments' violet is "purple", their rose "hotpink".
-const char* CssColour(Colour c) {
-    switch (c) {
-        case Colour::White: return "white";
-        case Colour::Red: return "red";
-        case Colour::Green: return "green";
-        case Colour::Violet: return "purple";
-        case Colour::Rose: return "hotpink";
-        case Colour::Black: break;
-    }
-    return "black";
-}
+struct ColourNames {
+    const char* css;
+    const char* czech;
+};
+// In the order of Colour.
+constexpr ColourNames kColourNames[] = {
+    {"white", "bílá"},   {"red", "červená"},     {"green", "zelená"},
+    {"purple", "fialová"}, {"hotpink", "růžová"}, {"black", "černá"},
+};
+static_assert(std::size(kColourNames) == static_cast<std::size_t>(Colour::Black) + 1);
 
-const char* CzechColour(Colour c) {
-    switch (c) {
-        case Colour::White: return "bílá";
-        case Colour::Red: return "červená";
-        case Colour::Green: return "zelená";
-        case Colour::Violet: return "fialová";
-        case Colour::Rose: return "růžová";
-        case Colour::Black: break;
-    }
-    return "černá";
-}
+const ColourNames& NamesOf(Colour c) { return kColourNames[static_cast<std::size_t>(c)]; }
 
 // What NAME calls the calendar of a layer.
 const char* LayerTitle(CalendarLayer layer) {
@@ -504,7 +493,7 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
         AppendLabelled(s.description, "Cyklus čtení ve všední dny", kWeekdayCycles[ld.weekdayCycle]);
     if (principal) {
         AppendLabelled(s.description, "Stupeň", principal->rankName);
-        AppendLabelled(s.description, "Liturgická barva", CzechColour(principal->colour));
+        AppendLabelled(s.description, "Liturgická barva", NamesOf(principal->colour).czech);
         if (principal->blackAllowed) s.description += " nebo černá";
         AppendNamesOfKind(s.description, "Nezávazné památky", day, CelebrationKind::Optional);
         AppendNamesOfKind(s.description, "Připomínky", day, CelebrationKind::Commemoration);
@@ -534,7 +523,7 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     AppendFoldedLine(out, s.line);
     if (principal) {
         out += "COLOR:";
-        out += CssColour(principal->colour);
+        out += NamesOf(principal->colour).css;
         out += "\r\n";
     }
     out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
