@@ -345,45 +345,88 @@ void AppendLabelled(std::string& out, std::string_view label, std::string_view v
     out += value;
 }
 
+// Each byte of code page 1250 as the words see it: a lower-case ASCII letter
+// or digit, or 0 between words; and the same for the characters below U+0180
+// (ASCII, Latin-1 and Latin Extended-A, where the Czech letters are). Worked
+// out once.
+struct WordLetterTables {
+    std::array<char, 256> cp1250{};
+    std::array<char, 0x180> unicode{};
+};
+
+const WordLetterTables& WordLetters() {
+    static const WordLetterTables tables = [] {
+        WordLetterTables t;
+        auto letter = [](char32_t ch) {
+            std::string utf8;
+            AppendUtf8Char(ch, utf8);
+            const std::string plain = Utf8ToPlainAscii(utf8);
+            char c = plain.size() == 1 ? plain[0] : 0;
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : '\0';
+        };
+        for (std::size_t b = 0; b < t.cp1250.size(); ++b)
+            t.cp1250[b] = letter(ToUnicode(CodePage::Cp1250, static_cast<unsigned char>(b)));
+        for (std::size_t ch = 0; ch < t.unicode.size(); ++ch) t.unicode[ch] = letter(static_cast<char32_t>(ch));
+        return t;
+    }();
+    return tables;
+}
+
 // The words that say what a name names, each followed by a blank: lower
 // case without diacritics, no punctuation, without "sv."/"svatého" and the
 // rank words, so that a user's "Obrácení sv. Pavla, svátek" reads as the
-// calendar's "Obrácení svatého Pavla, apoštola".
-// Each byte of code page 1250 as the words see it: a lower-case ASCII letter
-// or digit, or 0 between words. Worked out once.
-const std::array<char, 256>& WordLetters() {
-    static const std::array<char, 256> table = [] {
-        std::array<char, 256> t{};
-        for (int b = 0; b < 256; ++b) {
-            std::string ch;
-            AppendUtf8Char(ToUnicode(CodePage::Cp1250, static_cast<unsigned char>(b)), ch);
-            const std::string plain = Utf8ToPlainAscii(ch);
-            char c = plain.size() == 1 ? plain[0] : 0;
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            t[static_cast<std::size_t>(b)] = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : 0;
-        }
-        return t;
-    }();
-    return table;
-}
-
-void AppendNameWords(std::string& out, std::string_view cp1250) {
-    static constexpr std::string_view kDropped[] = {"sv",      "svaty",    "svata",   "svate",    "svateho",
-                                                    "svatemu", "svatym",   "svatou",  "slavnost", "svatek",
-                                                    "pamatka", "nezavazna"};
-    const std::array<char, 256>& letters = WordLetters();
-    std::size_t wordStart = out.size();
-    auto endWord = [&] {
-        const std::string_view word(out.data() + wordStart, out.size() - wordStart);
-        if (std::find(std::begin(kDropped), std::end(kDropped), word) != std::end(kDropped)) out.resize(wordStart);
-        if (out.size() > wordStart) out += ' ';
-        wordStart = out.size();
-    };
-    for (char c : cp1250) {
-        if (const char l = letters[static_cast<unsigned char>(c)]) out += l;
+// calendar's "Obrácení svatého Pavla, apoštola". Collected letter by letter;
+// 0 ends a word.
+class NameWords {
+public:
+    explicit NameWords(std::string& out) : out_(out), wordStart_(out.size()) {}
+    void add(char letter) {
+        if (letter != 0) out_ += letter;
         else endWord();
     }
-    endWord();
+    void endWord() {
+        static constexpr std::string_view kDropped[] = {"sv",      "svaty",    "svata",   "svate",    "svateho",
+                                                        "svatemu", "svatym",   "svatou",  "slavnost", "svatek",
+                                                        "pamatka", "nezavazna"};
+        const std::string_view word(out_.data() + wordStart_, out_.size() - wordStart_);
+        if (std::find(std::begin(kDropped), std::end(kDropped), word) != std::end(kDropped)) out_.resize(wordStart_);
+        if (out_.size() > wordStart_) out_ += ' ';
+        wordStart_ = out_.size();
+    }
+
+private:
+    std::string& out_;
+    std::size_t wordStart_;
+};
+
+void AppendCp1250Words(std::string& out, std::string_view cp1250) {
+    const WordLetterTables& letters = WordLetters();
+    NameWords words(out);
+    for (char c : cp1250) words.add(letters.cp1250[static_cast<unsigned char>(c)]);
+    words.endWord();
+}
+
+void AppendUtf8Words(std::string& out, std::string_view utf8) {
+    const WordLetterTables& letters = WordLetters();
+    NameWords words(out);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            words.add(letters.unicode[b]);
+            ++i;
+        } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            const char32_t ch = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+            words.add(ch < letters.unicode.size() ? letters.unicode[ch] : '\0');
+            i += 2;
+        } else {
+            // Beyond the Czech letters: a dash, a quote, a symbol.
+            words.add('\0');
+            ++i;
+            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    words.endWord();
 }
 
 // Whether the user's feast (code page 1250) says no more than the day's name
@@ -391,10 +434,10 @@ void AppendNameWords(std::string& out, std::string_view cp1250) {
 // keep their room.
 bool SaysNoMore(std::string_view feast, std::string_view name, std::string& f, std::string& n) {
     f.clear();
-    AppendNameWords(f, feast);
+    AppendCp1250Words(f, feast);
     if (f.empty()) return false;
     n.clear();
-    AppendNameWords(n, FromUtf8(CodePage::Cp1250, name, '?').value_or(std::string()));
+    AppendUtf8Words(n, name);
     // Each word ends with a blank, so a prefix ends at a word's end.
     return n.compare(0, f.size(), f) == 0;
 }
