@@ -325,7 +325,9 @@ private:
 };
 
 Celebration FromEntry(const CalendarEntry* e, int rank, CelebrationKind kind) {
-    return {e->title, rank, GradeWord(e->grade), e->colour, (e->flags & kBlackAllowed) != 0, kind, e};
+    // An obligatory memorial offered as optional (beside the Immaculate Heart) is named as what it is that day.
+    const char* rankName = kind == CelebrationKind::Optional ? GradeWord(Grade::OptionalMemorial) : GradeWord(e->grade);
+    return {e->title, rank, rankName, e->colour, (e->flags & kBlackAllowed) != 0, kind, e};
 }
 
 }  // namespace
