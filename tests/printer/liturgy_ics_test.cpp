@@ -79,7 +79,7 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
          "DTSTAMP:…\n"
          "DTSTART;VALUE=DATE:19970112\n"
          "DTEND;VALUE=DATE:19970113\n"
-         "SUMMARY:Křest Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
+         "SUMMARY:Svátek Křtu Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
          "DESCRIPTION:Liturgické období: doba vánoční\\nTýden žaltáře: 3\\nCyklus nedělních čtení: B\\n"
          "Cyklus čtení ve všední dny: I\\nStupeň: svátek\\nLiturgická barva: bílá\\nSvátek: Jan\\n"
          "Poznámka: Křtiny \"Petr\"\\, kmotr\n"
@@ -158,7 +158,7 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
          "DTSTAMP:…\n"
          "DTSTART;VALUE=DATE:19970106\n"
          "DTEND;VALUE=DATE:19970107\n"
-         "SUMMARY:Zjevení Páně | Tři králové\n"
+         "SUMMARY:Slavnost Zjevení Páně | Tři králové\n"
          "DESCRIPTION:Liturgické období: doba vánoční\\nTýden žaltáře: 2\\nCyklus nedělních čtení: B\\n"
          "Cyklus čtení ve všední dny: I\\nStupeň: slavnost\\nLiturgická barva: bílá\\nSvátek: Tři králové\n"
          "CATEGORIES:slavnost,doba vánoční\n"
@@ -188,7 +188,8 @@ std::vector<std::string> Property(const std::string& ics, const std::string& nam
     return values;
 }
 
-// Days the calendar's norms decide, named by their principal celebration: a
+// Days the calendar's norms decide, headed by their principal celebration as
+// the books head them (the rank word, then the title's genitive): a
 // feast on a Sunday that is not St John's, a solemnity in Lent, one moved out
 // of Holy Week and the Easter octave, a diocese's own feast, the colours of
 // Advent and All Souls, and before 1970 the day's name with no colour. A
@@ -205,18 +206,20 @@ TEST(LiturgyIcs, NamesEachDayByItsPrincipalCelebration) {
         std::string summary, color, categories;
     };
     const Case cases[] = {
-        {"2026-12-27", "cz", "Svatá rodina Ježíše\\, Marie a Josefa", "white", "svátek,doba vánoční"},
-        {"2026-03-19", "cz", "Sv. Josefa\\, snoubence Panny Marie | Josef\\, pěstoun", "white",
+        {"2026-12-27", "cz", "Svátek Svaté rodiny Ježíše\\, Marie a Josefa", "white", "svátek,doba vánoční"},
+        {"2026-03-19", "cz", "Slavnost sv. Josefa\\, snoubence Panny Marie | Josef\\, pěstoun", "white",
          "slavnost,doba postní"},
         {"2024-03-25", "cz", "pondělí Svatého týdne", "purple", "všední den,doba postní"},
-        {"2024-04-08", "cz", "Zvěstování Páně", "white", "slavnost,doba velikonoční"},
-        {"2027-01-06", "cz", "Zjevení Páně", "white", "slavnost,doba vánoční"},
-        {"2027-01-25", "cz", "Obrácení svatého Pavla\\, apoštola", "white", "svátek,mezidobí"},
+        {"2024-04-08", "cz", "Slavnost Zvěstování Páně", "white", "slavnost,doba velikonoční"},
+        {"2027-01-06", "cz", "Slavnost Zjevení Páně", "white", "slavnost,doba vánoční"},
+        {"2027-01-25", "cz", "Svátek Obrácení svatého Pavla\\, apoštola", "white", "svátek,mezidobí"},
         {"2026-05-21", "cz", "čtvrtek 7. velikonočního týdne", "white", "všední den,doba velikonoční"},
-        {"2026-05-21", "brno", "Výročí posvěcení katedrály", "white", "svátek,doba velikonoční"},
+        {"2026-05-21", "brno", "Svátek výročí posvěcení katedrály", "white", "svátek,doba velikonoční"},
         {"2026-12-13", "cz", "3. neděle adventní", "hotpink", "neděle,doba adventní"},
         {"2026-12-20", "general", "4. neděle adventní", "purple", "neděle,doba adventní"},
         {"2026-11-02", "cz", "Vzpomínka na všechny věrné zemřelé", "purple", "vzpomínka,mezidobí"},
+        {"2026-12-14", "cz", "Památka sv. Jana od Kříže\\, kněze a učitele církve", "white", "památka,doba adventní"},
+        {"2026-10-02", "cz", "Památka svatých andělů strážných", "white", "památka,mezidobí"},
         {"1969-12-28", "cz", "Svátek Svaté rodiny Ježíše\\, Marie a Josefa", "", "doba vánoční"},
     };
     for (const Case& c : cases) {

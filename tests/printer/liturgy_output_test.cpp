@@ -128,7 +128,7 @@ const std::vector<Golden>& Goldens() {
          "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
          "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,,I,sobota po Zjevení Páně,13,white\r\n"
          "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\",I,"
-         "Křest Páně,5,white\r\n"
+         "Křtu Páně,5,white\r\n"
          "1997-01-13,50461,1,pondeli ,13. 1.1997,1,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
          "a◙b012345678901234567890123456789012345678,I,pondělí 1. týdne v mezidobí,13,green\r\n"},
         // The record's comment is code page 852 in both styles: ä stays ä.

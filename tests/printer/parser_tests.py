@@ -145,7 +145,7 @@ class Ics(unittest.TestCase):
         # Rose on the Third Sunday of Advent, white and a solemnity's category on Christmas Day.
         self.assertEqual(str(by_day[datetime.date(2024, 12, 15)]["COLOR"]), "hotpink")
         christmas = by_day[datetime.date(2024, 12, 25)]
-        self.assertEqual(str(christmas["SUMMARY"]), "Narození Páně")
+        self.assertEqual(str(christmas["SUMMARY"]), "Slavnost Narození Páně")
         self.assertEqual([str(c) for c in christmas["CATEGORIES"].cats], ["slavnost", "doba vánoční"])
         self.assertIn("Stupeň: slavnost\nLiturgická barva: bílá", str(christmas["DESCRIPTION"]))
         # An optional memorial the day allows, named in the description.
@@ -169,7 +169,7 @@ class Ics(unittest.TestCase):
         self.assertEqual(str(monday["SUMMARY"]),
                          "pondělí 1. týdne v mezidobí | Jan | Křest, \"kmotr\"; Petr\\Pavel")
         joseph = by_day[datetime.date(2024, 3, 19)]
-        self.assertEqual(str(joseph["SUMMARY"]), "Sv. Josefa, snoubence Panny Marie | Josef, pěstoun")
+        self.assertEqual(str(joseph["SUMMARY"]), "Slavnost sv. Josefa, snoubence Panny Marie | Josef, pěstoun")
         # The raw lines: the three characters escaped, the long SUMMARY folded.
         raw = self.leap.decode("utf-8")
         self.assertIn("Jan | Křest\\, \"kmotr\"\\; Petr\\\\Pavel", raw.replace("\r\n ", ""))
@@ -293,7 +293,7 @@ class Json(unittest.TestCase):
             "date": "2024-01-07", "dayNumber": 60316, "weekday": 7, "psalterWeek": 2, "season": "VAN",
             "sundayNumber": 3, "sundayLabel": "B  3.", "sundayCycle": "B", "weekdayCycle": "II",
             "movableFeast": "Křtu Páně", "fixedFeast": None, "comment": None,
-            "celebrations": [{"name": "Křest Páně", "rank": 5, "rankName": "svátek", "colour": "white",
+            "celebrations": [{"name": "Křtu Páně", "rank": 5, "rankName": "svátek", "colour": "white",
                               "kind": "principal"}]})
         self.assertEqual(by_date["2024-01-08"]["fixedFeast"], "Jan")
         self.assertEqual(by_date["2024-01-08"]["comment"], "Křest, \"kmotr\"; Petr\\Pavel")
@@ -319,7 +319,7 @@ class Json(unittest.TestCase):
             (day,) = self.lines("--from", date, "--days", "1", *args)
             return [(c["name"], c["rank"], c["colour"], c["kind"]) for c in day["celebrations"]]
         # The Holy Family on 27 December, a Sunday: St John gives way.
-        self.assertEqual(of("2026-12-27"), [("Svatá rodina Ježíše, Marie a Josefa", 5, "white", "principal")])
+        self.assertEqual(of("2026-12-27"), [("Svaté rodiny Ježíše, Marie a Josefa", 5, "white", "principal")])
         self.assertEqual(of("2026-03-19")[0], ("Sv. Josefa, snoubence Panny Marie", 3, "white", "principal"))
         # The Annunciation fell into Holy Week 2024: kept on the Monday after the octave.
         self.assertEqual(of("2024-03-25")[0][3], "principal")

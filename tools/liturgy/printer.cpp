@@ -496,6 +496,28 @@ void AppendNamesOfKind(std::string& out, std::string_view label, std::span<const
     }
 }
 
+// The day's heading as a Czech liturgical book gives it: the rank word, then
+// the table's title in the genitive that follows it ("Svátek Křtu Páně",
+// "Slavnost sv. Josefa, snoubence Panny Marie"). All Souls' title says its
+// rank already; a day of its season has its own name.
+void AssignBookTitle(std::string& out, const Celebration& c) {
+    out.clear();
+    const bool headed = c.entry != nullptr && (c.entry->grade == Grade::Solemnity || c.entry->grade == Grade::Feast ||
+                                               c.entry->grade == Grade::Memorial);
+    if (!headed) {
+        out.assign(c.name);
+        return;
+    }
+    out.assign(c.rankName);
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');  // slavnost, svátek, památka
+    out += ' ';
+    const std::size_t titleStart = out.size();
+    out += c.name;
+    // Inside the heading these are not the start of a sentence.
+    for (std::string_view lower : {"Sv. ", "Bl. ", "Výročí ", "Svatých "})
+        if (c.name.substr(0, lower.size()) == lower) out[titleStart] = static_cast<char>(out[titleStart] - 'A' + 'a');
+}
+
 struct IcsScratch {
     std::string feast, comment, summary, description, line, feastWords, nameWords;
 };
@@ -519,7 +541,7 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     const std::string_view comment = TrimRight(s.comment);
     const Celebration* principal = day.empty() ? nullptr : &day.front();
 
-    if (principal) s.summary.assign(principal->name);
+    if (principal) AssignBookTitle(s.summary, *principal);
     else s.summary = DayName(ld, cal.catholicMode);
     if (!feast.empty() && SaysNoMore(TrimRight(rec.fixedFeast), s.summary, s.feastWords, s.nameWords)) feast = {};
     for (std::string_view extra : {feast, comment}) {
