@@ -12,13 +12,14 @@
 
 using kal::DayNumber;
 using kal::win::DayList;
+using kal::win::kLiturdenDays;
 
 namespace {
 
 constexpr DayNumber kToday = 50512;  // any day will do
 
 DayList At(DayNumber first, int row) {
-    DayList list;
+    DayList list(kLiturdenDays);
     list.startAt(first);
     list.select(row);
     return list;
