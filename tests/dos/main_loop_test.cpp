@@ -98,6 +98,46 @@ TEST(MainLoop, ArrowsRepaintOnlyTheNeighboursAndScrollAtTheEdges) {
     h.run();
 }
 
+TEST(MainLoop, AListPassDrawsOnlyTheRowsTheMoveChanged) {
+    Harness h;
+    const auto mark = [&] {
+        for (int row = 2; row <= 5; ++row) {
+            h.screen.gotoXY(60, row);
+            h.screen.write("MARK");
+        }
+    };
+    const auto marked = [&](int row) { return Row(h.screen, row + 2, 61, 64) == "MARK"; };
+    h.console.ext(KeyDown).ext(KeyDown);
+    h.console.then(mark);
+    h.console.key('x');  // no command: nothing to draw
+    h.console.then([&] {
+        for (int row = 2; row <= 5; ++row) EXPECT_TRUE(marked(row)) << row;
+    });
+    h.console.ext(KeyDown);  // row 3 to 4: only those two
+    h.console.then([&] {
+        EXPECT_TRUE(marked(2));
+        EXPECT_FALSE(marked(3));
+        EXPECT_FALSE(marked(4));
+        EXPECT_TRUE(marked(5));
+        EXPECT_TRUE(Highlighted(h.screen, 4));
+        EXPECT_FALSE(Highlighted(h.screen, 3));
+    });
+    for (int i = 0; i < 16; ++i) h.console.ext(KeyDown);
+    h.console.then(mark);
+    h.console.ext(KeyDown);  // on row 20 the days move up a line, and only 19 and 20 are drawn
+    h.console.then([&] {
+        for (int row = 1; row <= 4; ++row) EXPECT_TRUE(marked(row)) << row;
+        EXPECT_FALSE(marked(5));
+        EXPECT_EQ(h.firstDay(), h.today + 1);
+        EXPECT_EQ(DateIn(h.screen, 19), "24. 3.1997");
+        EXPECT_EQ(DateIn(h.screen, 20).substr(0, 6), "25. 3.");  // a feast covers the year
+        EXPECT_TRUE(Highlighted(h.screen, 20));
+        EXPECT_FALSE(Highlighted(h.screen, 19));
+    });
+    h.console.key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+}
+
 TEST(MainLoop, PagesHomeAndOtherKeys) {
     Harness h;
     h.console.ext(KeyDown).ext(KeyDown).ext(KeyPgDn);
