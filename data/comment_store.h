@@ -121,7 +121,7 @@ private:
     State state_ = State::NotLoaded;
     std::string refusalReason_;
     FileStamp stamp_;  // of the file as last read or written
-    std::chrono::milliseconds lockWait_{2000};
+    std::chrono::milliseconds lockWait_ = kLockWait;
     bool createIfMissing_ = true;  // as the last load was asked
 };
 

@@ -47,6 +47,9 @@ struct FileStamp {
 // Neither file the programs read comes near this: 400 comments take 22 KB.
 inline constexpr std::size_t kMaxDataFileBytes = std::size_t{1} << 20;
 
+// How long a save waits for another program's lock on the file.
+inline constexpr std::chrono::milliseconds kLockWait{2000};
+
 // dir/name, or dir/NAME when only the upper-case name (copied from an old
 // installation) exists.
 std::filesystem::path ResolveDataFile(const std::filesystem::path& dir, const std::string& name);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/comment_store.h"
+#include "data/data_home.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
 #include "dos/main_loop.h"
@@ -29,7 +30,10 @@ constexpr const char* kUsage =
     "  --help     tato napoveda\n"
     "  --version  verze programu\n"
     "\n"
-    "Soubory v aktualnim adresari: zapisy.dat (komentare), svatky.dat (vlastni svatky).\n"
+    "Soubory zapisy.dat (komentare) a svatky.dat (vlastni svatky) jsou v aktualnim\n"
+    "adresari; u programu instalovaneho pro vsechny uzivatele ve slozce\n"
+    "$XDG_DATA_HOME/liturgicky-kalendar (obvykle ~/.local/share/liturgicky-kalendar)\n"
+    "spolecne s liturden, ledaze aktualni adresar zapisy.dat obsahuje.\n"
     "Klavesy: sipky, PgUp, PgDn, Home = dnesek, Enter = text dne, D = datum,\n"
     "Del = smazat starsi texty, F1 = vysvetlivky, Esc = konec.\n";
 
@@ -85,18 +89,23 @@ int main(int argc, char** argv) {
     const bool nc = first == "nc";
 
     const kal::DayNumber today = kal::TodayDayNumber(kal::SystemClock{});
-    kal::CommentStore comments(kal::ResolveDataFile(".", "zapisy.dat"));
+    const kal::DataHome home =
+        kal::FindDataHome(kal::InstallationAt(kal::ProgramDirectory(argv[0])), kal::FilesUser::Terminal);
+    if (!home.problem.empty()) std::fprintf(stderr, "liturdos: %s\n", home.problem.c_str());
+    const bool noFolder = !home.problem.empty() && !home.madeNow;  // nothing there to read
+    kal::CommentStore comments(kal::ResolveDataFile(home.dir, "zapisy.dat"));
     kal::FeastList feasts(kal::FeastFileKind::Liturdos);
     try {
         try {
             comments.loadComments(true);
         } catch (const kal::DataFileError&) {
-            // No file and none could be made (a read-only folder): the
-            // calendar still shows, the comment commands say why they refuse.
-            if (comments.state() != kal::CommentStore::State::CreateFailed) throw;
+            // No file and none could be made (a read-only folder, or the
+            // folder itself): the calendar still shows, the comment commands
+            // say why they refuse.
+            if (comments.state() != kal::CommentStore::State::CreateFailed && !noFolder) throw;
         }
         bool catholicMode = true;
-        if (feasts.loadFeasts(kal::ResolveDataFile(".", "svatky.dat"), catholicMode) ==
+        if (!noFolder && feasts.loadFeasts(kal::ResolveDataFile(home.dir, "svatky.dat"), catholicMode) ==
             kal::FeastList::LoadResult::TooMany) {
             return Print("moc svatku.dat\n");
         }

@@ -135,6 +135,8 @@ CivilDate SystemClock::today() const {
     return CivilDate{To16(local.tm_mday), To16(local.tm_mon + 1), To16(local.tm_year + 1900)};
 }
 
+std::int64_t SystemClock::utcSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
+
 DayNumber TodayDayNumber(const Clock& clock) {
     const CivilDate d = clock.today();
     return DayNumberOfDate(d.day, d.month, d.year);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/data_home.h"
 #include "engine/day_number.h"
 #include "win/date_dialog.h"
 #include "win/main_form.h"
@@ -35,11 +36,11 @@ const char kHelp[] =
     "svátky a výročími (liturden.sva) a komentáři (zapisy.dat).\n"
     "\n"
     "Soubory zapisy.dat, liturden.sva, liturden.ini a liturden.txt leží\n"
-    "v adresáři programu. Kde do něj zapisovat nelze (program instalovaný\n"
-    "do /usr/bin), leží ve složce $XDG_DATA_HOME/liturgicky-kalendar, obvykle\n"
-    "~/.local/share/liturgicky-kalendar; první spuštění ji založí a zkopíruje\n"
-    "do ní ukázkové svátky. Program liturdos spouštějte v téže složce, pak\n"
-    "oba sdílejí komentáře.\n"
+    "v adresáři programu. U instalace pro všechny uživatele (balíček), nebo kde\n"
+    "do adresáře programu zapisovat nelze, leží ve složce\n"
+    "$XDG_DATA_HOME/liturgicky-kalendar, obvykle ~/.local/share/liturgicky-kalendar;\n"
+    "první spuštění ji založí a zkopíruje do ní ukázkové svátky. Tamtéž pak\n"
+    "čtou liturdos a liturgy, ledaže je spustíte v adresáři se zapisy.dat.\n"
     "\n"
     "Běží nejvýš jedna instance; další spuštění jen přenese běžící okno\n"
     "do popředí.\n"
@@ -151,6 +152,8 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
     // Every window shows the application's icon.
     QApplication::setWindowIcon(ui::ProgramIcon());
     ui::InstallDefaultEnvironment();
+    // Qt's own path would lose a folder name that is not UTF-8.
+    ui::Env().programDir = ProgramDirectory(argv[0]);
     const DayNumber today = TodayDayNumber(SystemClock{});
 
     InstanceChannel channel(InstanceChannelName(QFileInfo(QCoreApplication::applicationFilePath()).fileName()));

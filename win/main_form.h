@@ -6,9 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "data/comment_store.h"
@@ -170,13 +168,6 @@ private:
 };
 
 extern TForm1* Form1;
-
-// Replaces a whole file under its lock; only a regular file, and with
-// mustBeReadable only one that reads as a data file (not too big), whose
-// old content the new one may then be made from.
-void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable);
-void ReplaceFile(const std::filesystem::path& file, const std::function<std::string(const std::string& old)>& compose,
-                 bool mustBeReadable);
 
 // Font height of the row labels for an outer window width.
 int RowFontHeightForWidth(int outerWidth);

@@ -487,7 +487,7 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
 TEST_F(TwoPrograms, ALockOfAKilledProcessNeverBlocks) {
     CommentStore store(file);
     store.loadComments();
-    store.setLockWait(std::chrono::milliseconds(2000));
+    store.setLockWait(kLockWait);
     LockHolder other(file);
     other.kill();
     const auto start = std::chrono::steady_clock::now();

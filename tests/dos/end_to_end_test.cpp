@@ -381,6 +381,40 @@ TEST(EndToEnd, UnreadableCommentsFileStopsWithAMessage) {
     EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), "  1\r\n12ab\r\nx\r\n");
 }
 
+// Installed for all users (a program directory nobody may write to): the
+// files in the per-user folder, which `nc` makes with the samples, and never
+// in the folder it is started in; a folder that cannot be made is said, and
+// the calendar shows all the same.
+TEST(EndToEnd, InstalledForAllUsersTheFilesAreInThePerUserFolder) {
+    TempDir root;
+    const std::filesystem::path bin = root.path() / "usr" / "bin", share = root.path() / "usr" / "share" / "liturgicky-kalendar";
+    const std::filesystem::path work = root.path() / "work", data = root.path() / "data";
+    for (const auto& d : {bin, share, work}) std::filesystem::create_directories(d);
+    std::filesystem::copy_file(KAL_LITURDOS, bin / "liturdos");
+    WriteFile(share / "svatky.dat", " 22 12Ze vzorku\r\n");
+    std::filesystem::permissions(bin, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec |
+                                          std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    const auto run = [&](const std::filesystem::path& dataHome) {
+        return "cd " + Quote(work.string()) + " && XDG_DATA_HOME=" + Quote(dataHome.string()) + " faketime -f " +
+               Quote(kFakeDate) + " " + Quote((bin / "liturdos").string()) + " nc";
+    };
+    int status = -1;
+    std::string out = Shell(run(data), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("║utery   22.12.Ze vzorku 4      ADV"), std::string::npos) << out;
+    const std::filesystem::path mine = data / "liturgicky-kalendar";
+    EXPECT_EQ(ReadFile(mine / "zapisy.dat"), "  0\r\n");
+    EXPECT_EQ(ReadFile(mine / "svatky.dat"), " 22 12Ze vzorku\r\n");
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+    // A file where the folder belongs.
+    WriteFile(root.path() / "taken", "x");
+    out = Shell(run(root.path() / "taken") + " 2>&1", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("liturdos: Složku pro soubory kalendáře"), std::string::npos) << out;
+    EXPECT_NE(out.find("║utery   22.12.2026      4      ADV"), std::string::npos) << out;
+    EXPECT_TRUE(std::filesystem::is_empty(work));
+}
+
 TEST(EndToEnd, TooManyFeasts) {
     TempDir dir;
     std::string feasts;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/printer/fixtures.h"
+#include "tests/printer/in_process.h"
 #include "tests/printer/process.h"
 #include "kal_version.h"
 
@@ -202,22 +203,16 @@ TEST(LiturgyIcs, NonCatholicSundaysOfChristmasCountFromChristmasDay) {
     EXPECT_GT(named, 600);  // two or three such Sundays a year
 }
 
-// DTSTAMP is the run's UTC time; under a fixed clock the export is the same
-// byte for byte. The default range is a year from today.
+// DTSTAMP is the run's UTC time, taken from the clock as the first day is;
+// under a fixed clock the export is the same byte for byte. The default
+// range is a year from today.
 TEST(LiturgyIcs, StampIsTheRunsTimeAndDefaultsToAYearFromToday) {
-#if defined(KAL_SANITIZED)
-    GTEST_SKIP() << "faketime preloads a library, which the sanitizer runtime does not allow";
-#elif !defined(KAL_FAKETIME_PROGRAM)
-    GTEST_SKIP() << "faketime is not installed";
-#else
     TempDir dir;
-    RunOptions opts;
-    opts.cwd = dir.path();
-    // Frozen (-f): both runs, however slow, stand at the same second.
-    opts.wrapper = {KAL_FAKETIME_PROGRAM, "-f", "2024-01-07 23:30:00"};
-    opts.environment = {"TZ=Europe/Prague"};  // 22:30 UTC, still the 7th there
-    const RunResult first = RunLiturgy({"ics"}, opts);
-    ASSERT_EQ(first.exitCode, 0) << first.err;
+    // 23:30 on the 7th in Prague is 22:30 UTC.
+    const FixedClock clock({7, 1, 2024}, 1704666600);
+    const std::vector<std::string> args = {"ics", "--dir", dir.path().string()};
+    const Printed first = RunPrinter(args, clock);
+    ASSERT_EQ(first.code, 0) << first.err;
     const std::vector<std::string> lines = Unfold(first.out);
     std::vector<std::string> starts;
     for (const std::string& l : lines) {
@@ -229,9 +224,8 @@ TEST(LiturgyIcs, StampIsTheRunsTimeAndDefaultsToAYearFromToday) {
     ASSERT_EQ(starts.size(), 365u);
     EXPECT_EQ(starts.front(), "DTSTART;VALUE=DATE:20240107");
     EXPECT_EQ(starts.back(), "DTSTART;VALUE=DATE:20250105");
-    const RunResult second = RunLiturgy({"ics"}, opts);
+    const Printed second = RunPrinter(args, clock);
     EXPECT_EQ(second.out, first.out);
-#endif
 }
 
 }  // namespace

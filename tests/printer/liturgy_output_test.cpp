@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/printer/fixtures.h"
+#include "tests/printer/in_process.h"
 #include "tests/printer/process.h"
 
 namespace kal::test {
@@ -266,27 +267,21 @@ TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
 
 // Today's date comes from the clock; 7 January 2024 is the Baptism of the Lord.
 TEST(LiturgyOutput, DefaultsToFifteenOrTwentyDaysFromToday) {
-#if defined(KAL_SANITIZED)
-    GTEST_SKIP() << "faketime preloads a library, which the sanitizer runtime does not allow";
-#elif !defined(KAL_FAKETIME_PROGRAM)
-    GTEST_SKIP() << "faketime is not installed";
-#else
     TempDir dir;
     WriteBytes(dir / "zapisy.dat", "        1\r\n    60317\r\nTest\r\n");  // 8 January 2024
-    RunOptions opts;
-    opts.cwd = dir.path();
-    opts.wrapper = {KAL_FAKETIME_PROGRAM, "2024-01-07 12:00:00"};
+    const FixedClock clock({7, 1, 2024}, 1704628800);  // 12:00 UTC
+    const std::string in = dir.path().string();
 
-    const RunResult win = RunLiturgy({"rows"}, opts);
-    ASSERT_EQ(win.exitCode, 0) << win.err;
+    const Printed win = RunPrinter({"rows", "--dir", in}, clock);
+    ASSERT_EQ(win.code, 0) << win.err;
     const std::vector<std::string> w = SplitLines(win.out);
     ASSERT_EQ(w.size(), 15u);
     EXPECT_EQ(w.front(), "NEDĚLE   7. 1.2024 Křtu Páně  ");
     EXPECT_EQ(w[1], "pondělí  8. 1.2024 1      MEZ Test");
     EXPECT_EQ(w.back(), "NEDĚLE  21. 1.2024 3 B  3.MEZ ");
 
-    const RunResult dos = RunLiturgy({"rows", "--style", "dos"}, opts);
-    ASSERT_EQ(dos.exitCode, 0) << dos.err;
+    const Printed dos = RunPrinter({"rows", "--style", "dos", "--dir", in}, clock);
+    ASSERT_EQ(dos.code, 0) << dos.err;
     const std::vector<std::string> d = SplitLines(dos.out);
     ASSERT_EQ(d.size(), 20u);
     EXPECT_EQ(d.front(), "nedele   7. 1.2024      Krtu P.");
@@ -294,9 +289,8 @@ TEST(LiturgyOutput, DefaultsToFifteenOrTwentyDaysFromToday) {
     EXPECT_EQ(d.back(), "patek   26. 1.2024      3      MEZ");
 
     // --days alone keeps today as the first day.
-    const RunResult one = RunLiturgy({"rows", "--days", "1"}, opts);
+    const Printed one = RunPrinter({"rows", "--days", "1", "--dir", in}, clock);
     EXPECT_EQ(one.out, "NEDĚLE   7. 1.2024 Křtu Páně  \n");
-#endif
 }
 
 }  // namespace

@@ -139,6 +139,10 @@ public:
         fs::copy_file(program, path_);
         fs::permissions(path_, open);
         fs::permissions(copy_->path(), open);
+        // Nobody's own copy, in a folder of theirs: the programs keep the
+        // files where they are started, not in a per-user folder.
+        if (::chown(copy_->path().c_str(), kNobody, kNobody) != 0)
+            throw std::runtime_error("cannot give " + copy_->path().string() + " to nobody");
         const int reached = InChild([&] {
             if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) return 2;
             return ::access(path_.c_str(), X_OK) == 0 ? 0 : 1;

@@ -146,6 +146,28 @@ private slots:
         p.kill();
         p.waitForFinished();
     }
+
+    // A program folder named in another code page (Latin-2 "kalendář"):
+    // the program finds itself there and keeps its files beside it.
+    void aProgramFolderNotNamedInUtf8StaysTheHome() {
+        const QString binary = QString::fromUtf8(qgetenv("LITURDEN_BINARY"));
+        if (binary.isEmpty()) QSKIP("LITURDEN_BINARY not set");
+        Installation inst;
+        const fs::path odd = inst.root / "kalend\xe1\xf8";
+        fs::create_directories(odd);
+        const fs::path exe = odd / ("liturden-l" + std::to_string(::getpid()));
+        fs::copy_file(binary.toStdString(), exe);
+        WriteBytes(odd / "liturden.sva", "  5  3moje\r\n");
+        const QString run = MakePrivateDir(QString::fromStdString((inst.root / "run").string()));
+        const std::string runDir = run.toStdString();
+        Reaper children;
+        children.pids = StartTogether(exe.string(), 1, EnvironmentWith({{"XDG_RUNTIME_DIR", runDir.c_str()}}));
+        QCOMPARE(children.pids.size(), std::size_t(1));
+        QTRY_VERIFY_WITH_TIMEOUT(fs::exists(odd / "zapisy.dat"), 10000);
+        QCOMPARE(ReadBytes(odd / "zapisy.dat"), std::string("  0\r\n"));
+        QVERIFY(!fs::exists(inst.xdg));
+        QCOMPARE(ReadBytes(odd / "liturden.sva"), std::string("  5  3moje\r\n"));
+    }
 };
 KAL_WIN_SUITE(PerUserFolderTest);
 

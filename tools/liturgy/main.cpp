@@ -3,14 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "data/data_home.h"
 #include "tools/liturgy/printer.h"
 
 int main(int argc, char** argv) {
     try {
         std::vector<std::string> args(argv + 1, argv + argc);
-        return kal::printer::Run(args, kal::SystemClock{}, stdout, stderr);
+        // The folder LITURDOS would use, never made here.
+        const kal::DataHome home =
+            kal::FindDataHome(kal::InstallationAt(kal::ProgramDirectory(argv[0])), kal::FilesUser::Printer);
+        return kal::printer::Run(args, kal::SystemClock{}, stdout, stderr, home.dir);
     } catch (...) {
-        // Only the copy of the arguments can get here; Run catches everything.
+        // Only the copy of the arguments and the folder's name can get here; Run catches everything.
         std::fputs("liturgy: nedostatek paměti\n", stderr);
         return 2;
     }

@@ -2,12 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <new>
 #include <vector>
 
-#include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
@@ -34,7 +32,7 @@ const char* const kUsage =
     "  --style win        řádky jako export okenního programu (zapisy.dat, liturden.sva)\n"
     "  --style dos        78 sloupců řádku terminálového programu (zapisy.dat, svatky.dat)\n"
     "  --non-catholic     vypne katolické svátky, týden žaltáře a cyklus čtení (win)\n"
-    "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: aktuální adresář)\n"
+    "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: tam, kde je čte liturdos)\n"
     "  --format csv       CSV podle RFC 4180 s hlavičkou místo textu\n"
     "  --format json      JSON Lines: jeden objekt s pojmenovanými poli na den\n"
     "ics vypíše dny jako kalendář iCalendar (RFC 5545) pro kalendářové programy,\n"
@@ -229,18 +227,6 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     out += "}\n";
 }
 
-// DTSTAMP: the time of this run, in UTC.
-std::string IcsTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    char buf[32] = "19700101T000000Z";
-    if (now != static_cast<std::time_t>(-1) && ::gmtime_r(&now, &utc) != nullptr)
-        std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
-}
-
-void AppendIcsDay(std::string& out, const CivilDate& d) { AppendIcsDate(out, d.year, d.month, d.day); }
-
 // A property with a TEXT value, escaped and folded.
 void AppendTextProperty(std::string& out, std::string_view name, std::string_view text, std::string& line) {
     line.assign(name);
@@ -288,13 +274,13 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
     out += "BEGIN:VEVENT\r\nUID:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += "@liturgicky-kalendar\r\nDTSTAMP:";
     out += stamp;
     out += "\r\nDTSTART;VALUE=DATE:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += "\r\nDTEND;VALUE=DATE:";
-    AppendIcsDay(out, DateOfDayNumber(ld.dayNumber + 1));
+    AppendIcsDate(out, DateOfDayNumber(ld.dayNumber + 1));
     out += "\r\n";
     AppendTextProperty(out, "SUMMARY", s.summary, s.line);
     AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
@@ -391,8 +377,10 @@ void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
     }
 }
 
-void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly) {
-    const std::string stamp = IcsTimestamp();
+// DTSTAMP: the time of this run, in UTC.
+void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly, std::int64_t runTime) {
+    std::string stamp;
+    AppendIcsUtcTime(stamp, runTime);
     output.append(kIcsHeader);
     DayRecord rec;
     LiturgicalDay ld{};
@@ -410,7 +398,8 @@ void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly)
     output.append("END:VCALENDAR\r\n");
 }
 
-int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
+int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
+                 const std::filesystem::path& defaultDir) {
     std::string error;
     std::optional<Options> parsed = ParseArguments(args, error);
     if (!parsed) {
@@ -439,8 +428,9 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
         return Fail(err, "poslední den by padl za 31. 12. 9999");
     }
 
+    if (!o.dirGiven) o.dir = defaultDir;
     std::error_code ec;
-    if (!std::filesystem::is_directory(o.dir, ec))
+    if (o.dirGiven && !std::filesystem::is_directory(o.dir, ec))
         return Fail(err, "adresář „" + o.dir.string() + "“ neexistuje");
 
     const bool win = o.style == Style::Win;
@@ -459,7 +449,7 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
     const Days days{o.from, o.days};
     Output output(out);
     const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
-    if (ics) PrintIcs(output, days, ctx, o.markedOnly);
+    if (ics) PrintIcs(output, days, ctx, o.markedOnly, clock.utcSeconds());
     else if (o.format == Format::Json) PrintJson(output, days, ctx, cp);
     else if (o.format == Format::Csv) PrintCsv(output, days, ctx, cp);
     else if (win) PrintWinRows(output, days, ctx);
@@ -555,6 +545,7 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             const auto v = takeValue();
             if (!v) return std::nullopt;
             o.dir = *v;
+            o.dirGiven = true;
         } else {
             error = "neznámá volba „" + args[i] + "“";
             return std::nullopt;
@@ -568,11 +559,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     return o;
 }
 
-int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err) {
+int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
+        const std::filesystem::path& defaultDir) {
     // The last line of defence: no failure may end the program without a
     // message (std::terminate would abort it). No allocation on these paths.
     try {
-        return RunUnguarded(args, clock, out, err);
+        return RunUnguarded(args, clock, out, err, defaultDir);
     } catch (const std::bad_alloc&) {
         std::fputs("liturgy: nedostatek paměti\n", err);
     } catch (const std::exception& e) {

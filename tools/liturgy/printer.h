@@ -22,6 +22,7 @@ struct Options {
     Style style = Style::Win;
     bool nonCatholic = false;
     std::filesystem::path dir = ".";
+    bool dirGiven = false;
     Format format = Format::Text;
     bool markedOnly = false;  // ics
     bool help = false;
@@ -32,9 +33,12 @@ struct Options {
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // Runs the printer; the exit code: 0, or 2 after a message on err. Nothing
-// escapes: every failure ends in a message. The clock is read once, for the
-// first day when --from is not given.
-int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err);
+// escapes: every failure ends in a message. The clock is read for the first
+// day when --from is not given, and by ics once for the time of the run.
+// Without --dir the files are read from defaultDir, which need not exist
+// (then there are none).
+int Run(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
+        const std::filesystem::path& defaultDir = ".");
 
 extern const char* const kUsage;
 

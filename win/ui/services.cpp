@@ -140,7 +140,6 @@ void InstallDefaultEnvironment() {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->geometry().width() : 0;
     };
-    env.programDir = QCoreApplication::applicationDirPath().toStdString();
     env.modalRunner = nullptr;
     env.applicationActive = nullptr;
 }

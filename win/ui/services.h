@@ -79,7 +79,7 @@ Environment& Env();
 enum class StandardButton { Ok, Cancel, Yes, No };
 // A standard button's label as Qt's dialogs show it (its translation, no mnemonic).
 QString StandardButtonLabel(StandardButton button);
-// The real dialogs, key tracking, opener and screen, program directory from the executable.
+// The real dialogs, key tracking, opener and screen; the program sets programDir.
 void InstallDefaultEnvironment();
 // The real dialogs and opener, which InstallDefaultEnvironment installs.
 Dialogs& SystemDialogs();

@@ -1,4 +1,4 @@
-#include "win/data_home.h"
+#include "data/data_home.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -6,14 +6,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/data_files.h"
 
-namespace kal::win {
+namespace kal {
 
 namespace {
 
@@ -79,21 +81,77 @@ bool IsWritableDirectory(const std::filesystem::path& dir) {
     return ::geteuid() != 0 || (st.st_mode & 0222) != 0;
 }
 
-DataHome FindDataHome(const std::filesystem::path& programDir) {
-    if (IsWritableDirectory(programDir)) return {programDir, false, {}};
-    // Comments kept beside the program before it became read-only stay in
-    // view there; a change then says why it cannot be saved.
-    if (Exists(ResolveDataFile(programDir, "zapisy.dat"))) return {programDir, false, {}};
-    const std::optional<std::filesystem::path> dir = PerUserDataDirectory();
-    if (!dir)
-        return {programDir, false,
-                "Do adresáře programu „" + programDir.string() +
-                    "“ nelze zapisovat a domovská složka není známa (HOME); komentáře ani nastavení nelze uložit."};
-    try {
-        return {*dir, MakeFolders(*dir), {}};
-    } catch (const std::runtime_error& e) {
-        return {*dir, false, e.what()};
+namespace {
+bool HoldsComments(const std::filesystem::path& dir) { return Exists(ResolveDataFile(dir, "zapisy.dat")); }
+}  // namespace
+
+std::filesystem::path ProgramDirectory(const char* argv0) {
+    std::string target(PATH_MAX, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", target.data(), target.size());
+        if (n < 0) break;
+        if (static_cast<std::size_t>(n) < target.size()) {
+            target.resize(static_cast<std::size_t>(n));
+            if (!target.empty() && target[0] == '/') return std::filesystem::path(target).parent_path();
+            break;
+        }
+        target.resize(target.size() * 2);
     }
+    return ProgramDirectoryFromArgv0(argv0);
+}
+
+std::filesystem::path ProgramDirectoryFromArgv0(const char* argv0) {
+    if (!argv0 || !argv0[0]) return {};
+    std::string found = argv0;
+    if (found.find('/') == std::string::npos) {
+        // Found through PATH, as the shell did; an empty entry is the current directory.
+        const char* path = std::getenv("PATH");
+        found.clear();
+        for (std::string_view rest = path ? path : ""; found.empty();) {
+            const std::size_t colon = rest.find(':');
+            const std::string entry(rest.substr(0, colon));
+            const std::string candidate = (entry.empty() ? std::string(".") : entry) + "/" + argv0;
+            if (::access(candidate.c_str(), X_OK) == 0) found = candidate;
+            if (colon == std::string_view::npos) break;
+            rest.remove_prefix(colon + 1);
+        }
+        if (found.empty()) return {};
+    }
+    char* real = ::realpath(found.c_str(), nullptr);
+    if (!real) return {};
+    std::filesystem::path dir = std::filesystem::path(real).parent_path();
+    std::free(real);
+    return dir;
+}
+
+Installation InstallationAt(const std::filesystem::path& programDir) { return {programDir, KAL_FILES_PER_USER != 0}; }
+
+DataHome FindDataHome(const Installation& installation, FilesUser user, const std::filesystem::path& currentDir) {
+    const bool window = user == FilesUser::Window;
+    if (!window && HoldsComments(currentDir)) return {currentDir, false, {}};
+    const std::filesystem::path beside = window ? installation.programDir : currentDir;
+    // Comments kept beside the program before it became read-only stay in
+    // view there; a change then says why it cannot be saved. A program built
+    // for all users never looks there: root may write to /usr/bin.
+    if (!installation.filesPerUser &&
+        (IsWritableDirectory(installation.programDir) || HoldsComments(installation.programDir)))
+        return {beside, false, {}};
+    const std::optional<std::filesystem::path> dir = PerUserDataDirectory();
+    if (!dir) {
+        if (!window) return {currentDir, false, {}};
+        return {installation.programDir, false,
+                "Do adresáře programu „" + installation.programDir.string() +
+                    "“ nelze zapisovat a domovská složka není známa (HOME); komentáře ani nastavení nelze uložit."};
+    }
+    if (user == FilesUser::Printer) return {*dir, false, {}};
+    DataHome home{*dir, false, {}};
+    try {
+        home.madeNow = MakeFolders(*dir);
+        if (home.madeNow) CopySampleFeasts(SampleFeastDirectory(installation.programDir), *dir);
+    } catch (const std::runtime_error& e) {
+        home.problem = e.what();
+    }
+    return home;
 }
 
 std::filesystem::path SampleFeastDirectory(const std::filesystem::path& programDir) {
@@ -112,4 +170,4 @@ void CopySampleFeasts(const std::filesystem::path& samples, const std::filesyste
     }
 }
 
-}  // namespace kal::win
+}  // namespace kal
