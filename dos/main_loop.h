@@ -7,20 +7,13 @@
 #include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/feast_list.h"
+#include "dos/day_list.h"
 #include "dos/input.h"
 #include "dos/screen.h"
 #include "dos/screen_layout.h"
 #include "data/store_lookup.h"
-#include "engine/day_list.h"
 
 namespace kal::dos {
-
-inline constexpr DayNumber kFirstDayMin = -58028;  // 1 January 1700
-inline constexpr DayNumber kFirstDayMax = 124593;  // 1 January 2200
-
-// 20 rows; a page turns 19 days whatever the selection; the first day is
-// kept from 1700 to 2200.
-inline constexpr DayListShape kLiturdosDays{kRowCount, false, kFirstDayMin, kFirstDayMax};
 
 class Liturdos {
 public:
