@@ -56,7 +56,7 @@ void Liturdos::show(const DayList::Redraw& redraw) {
             screen_.gotoXY(1, 1);
             screen_.insertLine();
         } else {
-            // The cursor stands on row 20 after the last drawing.
+            // A line feed on the bottom row scrolls the area up.
             screen_.gotoXY(kListColumns, kRowCount);
             screen_.newLine();
         }
