@@ -27,8 +27,8 @@ std::optional<SavedPlacement> LoadPlacement(const std::filesystem::path& file);
 // Saves under the file's lock, over a file that reads as a settings file
 // only. With keepSavedPlace (the window system keeps the place to itself)
 // only the width is the window's: a place that the file holds stays, and
-// left and top stand in where it holds none. Throws FileBusyError or
-// DataFileError, the file unchanged.
+// left and top stand in where it holds none. Throws DataFileError (Busy
+// among its kinds), the file unchanged.
 void SavePlacement(const std::filesystem::path& file, std::int32_t left, std::int32_t top, std::int32_t width,
                    bool keepSavedPlace);
 

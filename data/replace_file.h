@@ -13,9 +13,9 @@ namespace kal {
 
 // Puts `content` in place of the file, whatever it held (its old content is
 // never read, so also a file too big for a data file is replaced). Only a
-// regular file is replaced. Throws FileBusyError when another program keeps
-// the lock past `wait`, DataFileError when the file cannot be written; a
-// file that the lock created is then taken back.
+// regular file is replaced. Throws DataFileError: of kind Busy when another
+// program keeps the lock past `wait`, of the others when the file cannot be
+// written; a file that the lock created is then taken back.
 void ReplaceFile(const std::filesystem::path& file, std::string_view content,
                  std::chrono::milliseconds wait = kLockWait);
 

@@ -11,7 +11,7 @@ namespace kal {
 
 using DayNumber = std::int32_t;
 
-// Julian Day Number of DayNumber 0 (17 November 1858) minus one.
+// The Julian Day Number of DayNumber 0 (17 November 1858).
 inline constexpr std::int32_t kDayNumberOffset = 2400001;
 
 struct CivilDate {

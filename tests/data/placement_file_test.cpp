@@ -75,7 +75,7 @@ TEST(PlacementFile, LoadSaysWhenThereIsNoFileAndReportsOneThatCannotBeRead) {
     EXPECT_EQ(LoadPlacement(file), (SavedPlacement{30, 40, 460}));
     fs::remove(file);
     fs::create_directory(file);
-    EXPECT_THROW(LoadPlacement(file), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { LoadPlacement(file); }), FileErrorKind::NotRegular);
 }
 
 struct SaveCase {
@@ -112,7 +112,7 @@ TEST(PlacementFile, ASaveNeverReplacesAFileTooBigToBeOne) {
     const fs::path file = dir / "liturden.ini";
     WriteBytes(file, std::string(kMaxDataFileBytes + 1, '1'));
     const test::FileSnapshot before = test::SnapshotBackdated(file);
-    EXPECT_THROW(SavePlacement(file, 10, 20, 540, false), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { SavePlacement(file, 10, 20, 540, false); }), FileErrorKind::TooLarge);
     EXPECT_EQ(test::Snapshot(file), before);
 }
 

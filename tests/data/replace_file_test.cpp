@@ -64,12 +64,13 @@ TEST_F(WholeFile, RewriteLeavesAFileThatIsNoDataFileAlone) {
 
 TEST_F(WholeFile, SpecialFilesStayWhatTheyAre) {
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // opened for reading it would block
-    EXPECT_THROW(ReplaceFile(file, "rows\r\n"), DataFileError);
-    EXPECT_THROW(RewriteFile(file, [](const std::string&) { return std::string("x"); }), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { ReplaceFile(file, "rows\r\n"); }), FileErrorKind::NotRegular);
+    EXPECT_EQ(test::ErrorKindOf([&] { RewriteFile(file, [](const std::string&) { return std::string("x"); }); }),
+              FileErrorKind::NotRegular);
     EXPECT_TRUE(fs::is_fifo(file));
     fs::remove(file);
     fs::create_directory(file);
-    EXPECT_THROW(ReplaceFile(file, "rows\r\n"), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { ReplaceFile(file, "rows\r\n"); }), FileErrorKind::NotRegular);
     EXPECT_TRUE(fs::is_directory(file));
     EXPECT_EQ(NamesIn(dir.path()), std::set<std::string>{"liturden.ini"});
 }
@@ -95,9 +96,10 @@ TEST_F(WholeFile, ALockHeldElsewhereIsWaitedForThenReported) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     const auto wait = std::chrono::milliseconds(50);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_THROW(ReplaceFile(file, "new\r\n", wait), FileBusyError);
+    EXPECT_EQ(test::ErrorKindOf([&] { ReplaceFile(file, "new\r\n", wait); }), FileErrorKind::Busy);
     EXPECT_GE(std::chrono::steady_clock::now() - start, wait);
-    EXPECT_THROW(RewriteFile(file, [](const std::string& old) { return old + "new\r\n"; }, wait), FileBusyError);
+    EXPECT_EQ(test::ErrorKindOf([&] { RewriteFile(file, [](const std::string& old) { return old + "new\r\n"; }, wait); }),
+              FileErrorKind::Busy);
     EXPECT_EQ(test::Snapshot(file), before);
     ::close(other);
     RewriteFile(file, [](const std::string& old) { return old + "new\r\n"; }, wait);

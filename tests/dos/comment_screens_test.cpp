@@ -44,7 +44,7 @@ TEST(CommentScreens, EnterTypesACommentStoredByteForByte) {
 TEST(CommentScreens, EscOrTheSameTextChangesNothingAndAnEmptyTextRemoves) {
     Harness h;
     h.store.assignEntries({{h.today, "abc"}, {h.today + 3, "later"}});
-    h.store.saveComments();
+    h.store.saveComments([](CommentStore&) { return true; });
     const std::string before = h.file();
     h.console.key(kEnter);
     h.console.then([&] { EXPECT_EQ(Row(h.screen, 24, 37, 40), "abc "); });
@@ -87,7 +87,7 @@ TEST(CommentScreens, PruneAsksAndRefusesTooRecentDays) {
     Harness h;
     const DayNumber t = h.today;
     h.store.assignEntries({{t - 9, "old"}, {t - 8, "keep"}, {t + 2, "new"}});
-    h.store.saveComments();
+    h.store.saveComments([](CommentStore&) { return true; });
     const std::string before = h.file();
 
     h.scriptGoTo(t - 8, 1);
