@@ -95,21 +95,21 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
 
     // Row labels first: the panels lie over them. The middle and right
     // columns come after the left one, whose box reaches under them.
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         auto* l = new TLabel(this);
         l->SetFont(TFont{"Courier New CE", -13, true, kBlack});
         l->SetBounds(8, 32 + 16 * r, 249, 15);
         l->WordWrap = true;
         dateLabels[r] = l;
     }
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         auto* l = new TLabel(this);
         l->AutoSize = true;
         l->SetFont(TFont{"Courier New CE", -13, false, kBlack});
         l->SetBounds(160, 32 + 16 * r, 56, 16);
         liturgyLabels[r] = l;
     }
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         auto* l = new TLabel(this);
         l->SetFont(TFont{"Times New Roman CE", -13, false, kBlack});
         l->SetBounds(248, 32 + 16 * r, 400, 15);
@@ -117,7 +117,7 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
         noteLabels[r] = l;
     }
     for (auto* column : {&dateLabels, &liturgyLabels, &noteLabels})
-        for (int r = 0; r < DayList::kRows; ++r) {
+        for (int r = 0; r < kLiturdenDays.rows; ++r) {
             TLabel* l = (*column)[r];
             l->Tag = r;
             l->ShowHint = false;
@@ -291,11 +291,11 @@ void TForm1::redraw(const DayList::Redraw& rows) {
     if (rows.everyRow)
         refillDayList();
     else
-        for (int r : rows.rows) drawRow(r);
+        for (int i = 0; i < rows.count; ++i) drawRow(rows.rows[i]);
 }
 
 void TForm1::refillDayList() {
-    for (int r = 0; r < DayList::kRows; ++r) drawRow(r);
+    for (int r = 0; r < kLiturdenDays.rows; ++r) drawRow(r);
 }
 
 void TForm1::drawRow(int r) {
@@ -502,7 +502,7 @@ void TForm1::exportDayList() {
     if (firstActivation) return;  // no rows yet
     const std::filesystem::path file = dataFile("liturden.txt");
     std::string content;
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         // UTF-8, as the desktop's editors read a text file; nothing reads it back.
         const QString line = FromCp1250(dateLabels[r]->Caption()) + QLatin1Char(' ') +
                              FromCp1250(liturgyLabels[r]->Caption()) + QLatin1Char(' ') +

@@ -63,7 +63,7 @@ public:
     void wheelTurned(bool up, QPoint at);
 
     const DayNumber today;
-    DayList days;
+    DayList days{kLiturdenDays};
     bool firstActivation = true;
     bool repeatActive = false;
     bool catholicMode = true;
@@ -71,9 +71,9 @@ public:
     FeastList feasts{FeastFileKind::Liturden};
 
     // The three columns of the rows; each label's Tag is its row.
-    std::array<ui::TLabel*, DayList::kRows> dateLabels{};     // Label10 .. Label24
-    std::array<ui::TLabel*, DayList::kRows> liturgyLabels{};  // Label110 .. Label124
-    std::array<ui::TLabel*, DayList::kRows> noteLabels{};     // Label210 .. Label224
+    std::array<ui::TLabel*, kLiturdenDays.rows> dateLabels{};     // Label10 .. Label24
+    std::array<ui::TLabel*, kLiturdenDays.rows> liturgyLabels{};  // Label110 .. Label124
+    std::array<ui::TLabel*, kLiturdenDays.rows> noteLabels{};     // Label210 .. Label224
 
     // Controls, by their designed names.
     ui::TPanel* Panel1;

@@ -7,7 +7,7 @@ then tools/. A file may include its own folder and the folders below it.
 Only win/ may include Qt, and only dos/terminal.* curses.
 
 Inside a folder the libraries stack up too (kal_dosrow under kal_dos,
-kal_win_base and kal_ui under kal_win): a file may include a header of
+kal_ui under kal_win): a file may include a header of
 another library of its folder only when its own library links that one, as
 the CMakeLists.txt files say; a file of win/ includes Qt only when its
 library links Qt.
