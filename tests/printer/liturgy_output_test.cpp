@@ -42,11 +42,11 @@ struct Golden {
 // 11 to 13 January 1997 as CSV without catholicMode.
 const std::string kNonCatholicCsv =
     "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-    "fixedFeast,comment,weekdayCycle\r\n"
-    "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,\r\n"
-    "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",\r\n"
+    "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+    "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,,,,\r\n"
+    "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",,,,\r\n"
     "1997-01-13,50461,1,pondeli ,13. 1.1997,,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-    "a◙b012345678901234567890123456789012345678,\r\n";
+    "a◙b012345678901234567890123456789012345678,,,,\r\n";
 
 const std::vector<Golden>& Goldens() {
     static const std::vector<Golden> goldens = {
@@ -125,16 +125,18 @@ const std::vector<Golden>& Goldens() {
          "utery   25. 3.Anděl Páně       VEL\n"},
         {"csv, win", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,,I\r\n"
-         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\",I\r\n"
+         "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,,I,sobota po Zjevení Páně,13,white\r\n"
+         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\",I,"
+         "Křtu Páně,5,white\r\n"
          "1997-01-13,50461,1,pondeli ,13. 1.1997,1,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-         "a◙b012345678901234567890123456789012345678,I\r\n"},
+         "a◙b012345678901234567890123456789012345678,I,pondělí 1. týdne v mezidobí,13,green\r\n"},
         // The record's comment is code page 852 in both styles: ä stays ä.
         {"csv, win, comment with a comma", {"--format", "csv", "--from", "1997-01-05", "--days", "1"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"},
+         "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I,"
+         "2. neděle po Narození Páně,6,white\r\n"},
         // Without catholicMode, from either source, CSV leaves out what the
         // rows and JSON leave out: psalter week, the label's letter, the cycle.
         {"csv, win, switch line KATOL=0", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '0',
@@ -143,9 +145,10 @@ const std::vector<Golden>& Goldens() {
          kNonCatholicCsv},
         {"csv, dos", {"--style", "dos", "--format", "csv", "--from", "1997-01-05", "--days", "2"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"
-         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,,I\r\n"},
+         "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I,"
+         "2. neděle po Narození Páně,6,white\r\n"
+         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,,I,Zjevení Páně,2,white\r\n"},
     };
     return goldens;
 }
@@ -204,7 +207,7 @@ std::string JsonField(const std::string& line, const std::string& name) {
 }
 
 // CSV and JSON hide the same fields, in every mode and whichever way the mode
-// was chosen: over a year, field by field.
+// was chosen, and show the same principal celebration: over a year, field by field.
 TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
     struct Mode {
         const char* what;
@@ -235,6 +238,15 @@ TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
             std::string& row = rows[i + 1];
             ASSERT_EQ(row.back(), '\r');
             row.pop_back();
+            // The last three: the principal celebration, quoted where its title holds a comma.
+            const std::size_t colourAt = row.rfind(',');
+            const std::size_t rankAt = row.rfind(',', colourAt - 1);
+            const std::string colour = row.substr(colourAt + 1), rank = row.substr(rankAt + 1, colourAt - rankAt - 1);
+            std::size_t nameAt = row.rfind(',', rankAt - 1);
+            if (row[rankAt - 1] == '"') nameAt = row.rfind("\"", rankAt - 2) - 1;
+            std::string name = row.substr(nameAt + 1, rankAt - nameAt - 1);
+            if (!name.empty() && name.front() == '"') name = name.substr(1, name.size() - 2);
+            row.resize(nameAt);
             for (std::size_t start = 0;;) {
                 const std::size_t comma = row.find(',', start);
                 fields.push_back(row.substr(start, comma - start));
@@ -251,7 +263,16 @@ TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
             EXPECT_EQ(fields[6], label);
             EXPECT_EQ(fields[11], weekdayCycle);
             withPsalterWeek += !psalterWeek.empty();
-            if (m.catholic) continue;
+            // The first "name" is the principal's.
+            if (m.catholic) {
+                EXPECT_EQ(name, JsonField(objects[i], "name"));
+                EXPECT_EQ(rank, JsonField(objects[i], "rank"));
+                EXPECT_EQ(colour, JsonField(objects[i], "colour"));
+                EXPECT_NE(name, "");
+                continue;
+            }
+            EXPECT_EQ(name + rank + colour, "");
+            EXPECT_NE(objects[i].find(",\"celebrations\":[]}"), std::string::npos) << objects[i];
             EXPECT_EQ(psalterWeek, "");
             EXPECT_EQ(weekdayCycle, "");
             EXPECT_EQ(JsonField(objects[i], "sundayCycle"), "null");

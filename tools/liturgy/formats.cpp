@@ -1,5 +1,7 @@
 #include "tools/liturgy/formats.h"
 
+#include <algorithm>
+
 #include "codepage/text_encoding.h"
 
 namespace kal::printer {
@@ -7,6 +9,16 @@ namespace kal::printer {
 void AppendJsonString(std::string& out, std::string_view utf8) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
+    // Most texts need no escape: they go in whole.
+    const auto plain = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x20 && b != 0x7F && c != '"' && c != '\\';
+    };
+    if (std::all_of(utf8.begin(), utf8.end(), plain)) {
+        out.append(utf8.data(), utf8.size());
+        out += '"';
+        return;
+    }
     for (char c : utf8) {
         const auto b = static_cast<unsigned char>(c);
         switch (c) {

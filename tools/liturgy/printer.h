@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "celebration/calendar_table.h"
 #include "engine/day_number.h"
 
 namespace kal::printer {
@@ -21,6 +22,7 @@ struct Options {
     std::int64_t days = -1;  // -1: the command's or style's default
     Style style = Style::Win;
     bool nonCatholic = false;
+    CalendarLayer calendar = CalendarLayer::Czech;  // whose celebrations
     std::filesystem::path dir = ".";
     bool dirGiven = false;
     Format format = Format::Text;
