@@ -53,20 +53,42 @@ bool InYear(const CalendarEntry& e, int year) {
     return e.fromYear <= year && (e.untilYear == 0 || year <= e.untilYear);
 }
 
+// Per calendar, the entries of each key it includes, the nearest calendar's
+// first and, within one calendar, in the table's order: worked out once.
+using KeyGroups = std::vector<std::vector<const CalendarEntry*>>;
+const KeyGroups& GroupsOfLayer(CalendarLayer layer) {
+    static const std::vector<KeyGroups> groups = [] {
+        std::vector<KeyGroups> all(kCalendarLayerCount);
+        for (int l = 0; l < kCalendarLayerCount; ++l) {
+            const auto layer = static_cast<CalendarLayer>(l);
+            std::unordered_map<std::string_view, std::size_t> index;
+            KeyGroups& g = all[static_cast<std::size_t>(l)];
+            for (const CalendarEntry& e : CalendarEntries()) {
+                if (!LayerIncludes(layer, e.layer)) continue;
+                auto [it, added] = index.try_emplace(e.key, g.size());
+                if (added) g.emplace_back();
+                g[it->second].push_back(&e);
+            }
+            for (auto& list : g)
+                std::stable_sort(list.begin(), list.end(), [](const CalendarEntry* a, const CalendarEntry* b) {
+                    return Depth(a->layer) > Depth(b->layer);
+                });
+        }
+        return all;
+    }();
+    return groups[static_cast<std::size_t>(layer)];
+}
+
 // The entries of the calendar kept in the year: per key the one of the
 // nearest calendar, without those it leaves out. In the table's order.
 std::vector<const CalendarEntry*> EntriesOfYear(int year, CalendarLayer layer) {
-    std::unordered_map<std::string_view, const CalendarEntry*> best;
-    for (const CalendarEntry& e : CalendarEntries()) {
-        if (!LayerIncludes(layer, e.layer) || !InYear(e, year)) continue;
-        auto [it, added] = best.try_emplace(e.key, &e);
-        if (!added && Depth(e.layer) > Depth(it->second->layer)) it->second = &e;
-    }
     std::vector<const CalendarEntry*> kept;
-    for (const CalendarEntry& e : CalendarEntries()) {
-        auto it = best.find(e.key);
-        if (it != best.end() && it->second == &e && e.grade != Grade::Removed) kept.push_back(&e);
+    for (const auto& list : GroupsOfLayer(layer)) {
+        const auto best = std::find_if(list.begin(), list.end(), [&](const CalendarEntry* e) { return InYear(*e, year); });
+        if (best != list.end() && (*best)->grade != Grade::Removed) kept.push_back(*best);
     }
+    // The table is one array: its order is the entries' addresses.
+    std::sort(kept.begin(), kept.end());
     return kept;
 }
 
@@ -303,7 +325,9 @@ private:
 };
 
 Celebration FromEntry(const CalendarEntry* e, int rank, CelebrationKind kind) {
-    return {e->title, rank, GradeWord(e->grade), e->colour, (e->flags & kBlackAllowed) != 0, kind, e};
+    // An obligatory memorial offered as optional (beside the Immaculate Heart) is named as what it is that day.
+    const char* rankName = kind == CelebrationKind::Optional ? GradeWord(Grade::OptionalMemorial) : GradeWord(e->grade);
+    return {e->title, rank, rankName, e->colour, (e->flags & kBlackAllowed) != 0, kind, e};
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "codepage/text_encoding.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -36,7 +38,7 @@ const Reverse& reverse() {
     return r;
 }
 
-char32_t DisplayOf(const char32_t* table, int b) {
+constexpr char32_t DisplayOf(const char32_t* table, int b) {
     if (b < 0x20) return kControlPictures[b];
     if (b == 0x7F) return 0x2302;
     // The bytes 1250 leaves unassigned would be C1 controls on a terminal.
@@ -44,27 +46,43 @@ char32_t DisplayOf(const char32_t* table, int b) {
     return table[b];
 }
 
-// UTF-8 of every byte, precomputed for the printer's hot path: tables 0 and 1
-// as the code pages define them, 2 and 3 as the screen showed them.
+// UTF-8 of every byte, made when compiling for the printer's hot path:
+// tables 0 and 1 as the code pages define them, 2 and 3 as the screen showed
+// them.
 struct Utf8Bytes {
     std::array<std::array<char, 4>, 256> bytes[4]{};
     std::array<unsigned char, 256> length[4]{};
-    Utf8Bytes() {
+    constexpr Utf8Bytes() {
         for (int t = 0; t < 4; ++t) {
             const char32_t* table = t % 2 == 0 ? kCp852 : kCp1250;
             for (int b = 0; b < 256; ++b) {
-                std::string s;
-                AppendUtf8Char(t < 2 ? table[b] : DisplayOf(table, b), s);
-                length[t][b] = static_cast<unsigned char>(s.size());
-                for (std::size_t i = 0; i < s.size(); ++i) bytes[t][b][i] = s[i];
+                const char32_t ch = t < 2 ? table[b] : DisplayOf(table, b);
+                auto& out = bytes[t][static_cast<std::size_t>(b)];
+                auto& n = length[t][static_cast<std::size_t>(b)];
+                if (ch < 0x80) {
+                    out[0] = static_cast<char>(ch), n = 1;
+                } else if (ch < 0x800) {
+                    out[0] = static_cast<char>(0xC0 | (ch >> 6)), out[1] = static_cast<char>(0x80 | (ch & 0x3F)), n = 2;
+                } else {  // both code pages stay in the Basic Multilingual Plane
+                    out[0] = static_cast<char>(0xE0 | (ch >> 12));
+                    out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+                    out[2] = static_cast<char>(0x80 | (ch & 0x3F));
+                    n = 3;
+                }
             }
         }
     }
 };
 
-const Utf8Bytes& utf8Bytes() {
-    static const Utf8Bytes u;
-    return u;
+constexpr Utf8Bytes kUtf8Bytes;
+const Utf8Bytes& utf8Bytes() { return kUtf8Bytes; }
+
+// Writes 4 bytes, of which the byte's UTF-8 length count.
+inline char* EncodeByte(const std::array<std::array<char, 4>, 256>& bytes, const std::array<unsigned char, 256>& length,
+                        char c, char* out) {
+    const auto b = static_cast<unsigned char>(c);
+    std::memcpy(out, bytes[b].data(), 4);
+    return out + length[b];
 }
 
 }  // namespace
@@ -127,11 +145,33 @@ void AppendDisplayUtf8(CodePage cp, std::string_view bytes, std::string& out) {
 char* EncodeDisplayUtf8(CodePage cp, std::string_view bytes, char* out) {
     const Utf8Bytes& u = utf8Bytes();
     const int t = cp == CodePage::Cp852 ? 2 : 3;
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        std::memcpy(out, u.bytes[t][b].data(), 4);
-        out += u.length[t][b];
+    const char* p = bytes.data();
+    const char* end = p + bytes.size();
+    // Printable ASCII bytes (20..7E), eight at a time, are copied as they
+    // are, up to the first other byte; the output has room for 3 bytes per
+    // byte and 1 more.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = kOnes * 0x80;
+    while (end - p >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        // Below 80 (bit 7 cleared first, so nothing carries into the next
+        // byte), adding 60 sets bit 7 from 20 on and adding 01 only at 7F.
+        const std::uint64_t low7 = word & ~kHigh;
+        const std::uint64_t other = (word | ~(low7 + kOnes * 0x60) | (low7 + kOnes)) & kHigh;
+        std::memcpy(out, p, 8);
+        if (other == 0) {
+            out += 8;
+            p += 8;
+            continue;
+        }
+        const int printable =
+            (std::endian::native == std::endian::little ? std::countr_zero(other) : std::countl_zero(other)) / 8;
+        out += printable;
+        p += printable;
+        out = EncodeByte(u.bytes[t], u.length[t], *p++, out);
     }
+    for (; p != end; ++p) out = EncodeByte(u.bytes[t], u.length[t], *p, out);
     return out;
 }
 

@@ -12,15 +12,13 @@ namespace {
 bool Commit(CommentStore& store, CommentDialogue& dialogue, const std::function<bool(CommentStore&)>& change,
             bool& saved) {
     try {
-        saved = store.update(change);
+        saved = store.saveComments(change);
         return true;
-    } catch (const CommentsBusy& e) {
-        dialogue.showSaveFailed(e.what());
     } catch (const DataFileError& e) {
-        if (!store.changesAllowed())
+        if (e.kind() != FileErrorKind::Busy && !store.changesAllowed())
             dialogue.showChangesRefused(store.refusalReason());
         else
-            dialogue.showSaveFailed(e.what());
+            dialogue.showSaveFailed(e);
     }
     return false;
 }

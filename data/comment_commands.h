@@ -29,16 +29,17 @@ public:
     virtual void refusePrune() = 0;
     // The store refuses changes (its file could not be read); reason is UTF-8.
     virtual void showChangesRefused(const std::string& reason) = 0;
-    // The change could not be saved: another program holds the file, or the
-    // write failed (reason is UTF-8, Czech). Nothing was changed; an edit then
-    // opens askText again with the typed text, so nothing typed is lost.
-    virtual void showSaveFailed(const std::string& reason) = 0;
+    // The change could not be saved: another program holds the file (kind
+    // Busy), or the write failed; what() is the Czech message. Nothing was
+    // changed; an edit then opens askText again with the typed text, so
+    // nothing typed is lost.
+    virtual void showSaveFailed(const DataFileError& error) = 0;
 };
 
 enum class CommandOutcome { Unchanged, Changed, Refused };
 
 // Edits, adds or removes the comment of `selectedDay` as a read-modify-write
-// of the file (CommentStore::update): comments another program saved meanwhile
+// of the file (CommentStore::saveComments): comments another program saved meanwhile
 // are kept, and the change made now wins for its own day. A save that fails
 // is shown with showSaveFailed and the text offered again.
 CommandOutcome editComment(CommentStore& store, DayNumber selectedDay, CommentDialogue& dialogue);

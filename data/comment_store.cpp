@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "data/data_files.h"
-#include "data/last_match.h"
 #include "data/legacy_text.h"
 
 namespace kal {
@@ -20,9 +19,7 @@ void AppendRightAligned9(std::string& out, std::int64_t value) {
 
 [[noreturn]] void BadNumber(const std::filesystem::path& file, const LegacyTextReader::Number& n,
                             const char* what) {
-    throw DataFileError(file, n.line,
-                        std::string(what) + " \xE2\x80\x9E" + std::string(n.text) +
-                            "\xE2\x80\x9C není celé číslo");
+    throw DataFileError::NotANumber(file, n.line, what, std::string(n.text));
 }
 
 }  // namespace
@@ -34,9 +31,7 @@ std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::files
     const LegacyTextReader::Number count = in.readNumber();
     if (count.status == LegacyTextReader::NumberStatus::Invalid) BadNumber(file, count, "počet záznamů");
     if (count.value < 0 || count.value > maxComments)
-        throw DataFileError(file, count.line,
-                            "počet záznamů " + std::to_string(count.value) + " je mimo rozsah 0 až " +
-                                std::to_string(maxComments) + "; soubor nebyl načten");
+        throw DataFileError::OutOfRange(file, count.line, "počet záznamů", count.value, maxComments);
     in.skipLine();
 
     std::vector<CommentEntry> entries;
@@ -75,40 +70,48 @@ void CommentStore::failLoad() {
     try {
         throw;
     } catch (const DataFileError& e) {
-        markLoadFailed(e.what());
+        markLoadFailed(e);
         throw;
     } catch (const std::bad_alloc&) {
-        const DataFileError e(file_, 0, "nelze načíst (nedostatek paměti)");
-        markLoadFailed(e.what());
+        const DataFileError e = DataFileError::System(file_, FileStep::Load, ENOMEM);
+        markLoadFailed(e);
         throw e;
     } catch (const std::exception& ex) {
-        const DataFileError e(file_, 0, std::string("nelze načíst (") + ex.what() + ")");
-        markLoadFailed(e.what());
+        DataFileError::Facts f;
+        f.file = file_;
+        f.step = FileStep::Load;
+        f.detail = ex.what();
+        const DataFileError e(std::move(f));
+        markLoadFailed(e);
         throw e;
     } catch (...) {
-        const DataFileError e(file_, 0, "nelze načíst");
-        markLoadFailed(e.what());
+        const DataFileError e = DataFileError::System(file_, FileStep::Load, 0);
+        markLoadFailed(e);
         throw e;
     }
 }
 
-void CommentStore::markLoadFailed(const std::string& why) {
+void CommentStore::markLoadFailed(const DataFileError& why) {
     entries_.clear();
     days_.clear();
     stamp_ = {};
     state_ = State::LoadFailed;
-    refusalReason_ = "Komentáře nelze měnit, protože se nepodařilo načíst jejich soubor. " + why;
+    refusal_ = why;
+    refusalReason_ = std::string("Komentáře nelze měnit, protože se nepodařilo načíst jejich soubor. ") + why.what();
 }
 
 // "  0" in a new file, made only where no file is: two programs starting at
 // once must not empty each other's file. False when another program made it.
 bool CommentStore::createFile() {
-    const int err = CreateFileExclusively(ResolveWriteTarget(file_), "  0\r\n");
-    if (err == EEXIST) return false;
-    if (err != 0) {
+    const std::filesystem::path target = ResolveWriteTarget(file_);
+    try {
+        if (!CreateFileExclusively(target, "  0\r\n")) return false;
+    } catch (const DataFileError& e) {
+        if (e.kind() != FileErrorKind::Missing && e.kind() != FileErrorKind::Io) throw;
         state_ = State::CreateFailed;
+        refusal_ = DataFileError::System(file_, FileStep::Create, e.systemError());
         refusalReason_ = "Komentáře nelze ukládat: soubor „" + file_.string() + "“ nelze vytvořit (" +
-                         SystemReasonCzech(err) + ").";
+                         SystemReasonCzech(e.systemError()) + ").";
         return true;
     }
     // Stamped from the path so that it matches what a later stat sees.
@@ -125,6 +128,7 @@ void CommentStore::loadComments(bool createIfMissing) {
     days_.clear();
     stamp_ = {};
     refusalReason_.clear();
+    refusal_.reset();
     try {
         for (int attempt = 0; attempt < 2; ++attempt) {
             std::string bytes;
@@ -143,7 +147,10 @@ void CommentStore::loadComments(bool createIfMissing) {
             state_ = State::Loaded;
             return;
         }
-        throw DataFileError(file_, 0, "soubor se při načítání stále mění");
+        DataFileError::Facts f;
+        f.kind = FileErrorKind::Unsettled;
+        f.file = file_;
+        throw DataFileError(std::move(f));
     } catch (...) {
         failLoad();
     }
@@ -172,13 +179,17 @@ void CommentStore::refresh() {
 std::string CommentStore::serializeForFile() const {
     for (const CommentEntry& e : entries_)
         if (!FitsCommentLine(e.text))
-            throw DataFileError(file_, 0,
-                                "komentář obsahuje znak CR nebo 1A, který by soubor poškodil; "
-                                "nic nebylo uloženo");
+        {
+            DataFileError::Facts f;
+            f.kind = FileErrorKind::BadText;
+            f.file = file_;
+            f.wasWriting = true;
+            throw DataFileError(std::move(f));
+        }
     return SerializeComments(entries_);
 }
 
-bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
+bool CommentStore::saveComments(const std::function<bool(CommentStore&)>& change) {
     // After a failed read the read under the lock decides: a mended file
     // takes changes again.
     if (state_ != State::LoadFailed) requireChangesAllowed();
@@ -200,6 +211,7 @@ bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
     if (state_ == State::LoadFailed) {
         state_ = State::Loaded;
         refusalReason_.clear();
+        refusal_.reset();
     }
     std::vector<CommentEntry> before = entries_;
     try {
@@ -220,12 +232,13 @@ bool CommentStore::update(const std::function<bool(CommentStore&)>& change) {
 }
 
 void CommentStore::syncDays() {
-    days_.resize(entries_.size());
-    for (std::size_t i = 0; i < entries_.size(); ++i) days_[i] = entries_[i].day;
+    std::vector<DayNumber> days(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) days[i] = entries_[i].day;
+    days_.assign(days.data(), days.size());
 }
 
 int CommentStore::findComment(DayNumber day) const {
-    const std::ptrdiff_t i = LastIndexOf(days_.data(), days_.size(), day);
+    const std::ptrdiff_t i = days_.find(day);
     return i >= 0 ? static_cast<int>(i) + 1 : count() + 1;
 }
 
@@ -264,14 +277,6 @@ void CommentStore::removeCommentsBefore(DayNumber day) {
     requireChangesAllowed();
     std::erase_if(entries_, [day](const CommentEntry& e) { return e.day < day; });
     syncDays();
-}
-
-void CommentStore::saveComments() {
-    requireChangesAllowed();
-    FileLock lock(file_, lockWait_);
-    FileStamp written;
-    WriteFileAtomically(file_, serializeForFile(), &written);
-    stamp_ = written;
 }
 
 void CommentStore::assignEntries(std::vector<CommentEntry> entries) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "data/comment_text.h"
 #include "data/data_files.h"
+#include "data/last_match.h"
 #include "engine/day_number.h"
 
 namespace kal {
@@ -31,10 +33,6 @@ std::vector<CommentEntry> ParseComments(std::string_view bytes, const std::files
 // (FitsCommentLine).
 std::string SerializeComments(const std::vector<CommentEntry>& entries);
 
-// Another program held the comments file's lock for longer than the store
-// waits. Nothing was written; the change can be tried again.
-using CommentsBusy = FileBusyError;
-
 class CommentStore {
 public:
     // CreateFailed: there was no file and none could be made (a read-only
@@ -50,7 +48,7 @@ public:
     // Creates the file ("  0") when it does not exist and createIfMissing is
     // set, then reads it. On any failure (also std::bad_alloc) the store stays
     // empty, refuses every change until a later read succeeds (refresh,
-    // update) and throws a DataFileError. A file that could not be created is
+    // saveComments) and throws a DataFileError. A file that could not be created is
     // no error: the state is CreateFailed.
     void loadComments(bool createIfMissing = true);
 
@@ -61,18 +59,19 @@ public:
     // taken, a still broken one throws again.
     void refresh();
 
-    // The read-modify-write of every change: under an exclusive lock on the
+    // The save of every change, a read-modify-write: under an exclusive lock on the
     // file, held from the read to the rename, the file's current content is
     // read when it changed since this store last read or wrote it, `change`
     // is applied to it and the result saved atomically. `change` returns false
     // to abandon: nothing is written. Gives true when saved.
-    // Throws CommentsBusy when another program holds the lock past lockWait;
-    // DataFileError when reading or writing fails (the store then holds the
+    // Throws DataFileError: of kind Busy when another program holds the lock
+    // past lockWait (nothing was written, the change can be tried again);
+    // of the other kinds when reading or writing fails (the store then holds the
     // file's content without the change; after a read failure it is
     // LoadFailed); std::logic_error when changes are refused. A LoadFailed
     // store reads the file under the lock like any other and, when that
     // succeeds, takes changes again.
-    bool update(const std::function<bool(CommentStore&)>& change);
+    bool saveComments(const std::function<bool(CommentStore&)>& change);
     void setLockWait(std::chrono::milliseconds wait) { lockWait_ = wait; }
 
     State state() const { return state_; }
@@ -81,6 +80,9 @@ public:
     bool changesAllowed() const { return state_ != State::LoadFailed && state_ != State::CreateFailed; }
     // Why changes are refused (UTF-8), empty while they are allowed.
     const std::string& refusalReason() const { return refusalReason_; }
+    // The error behind the refusal: the failed load's, or for CreateFailed
+    // the creation's (step Create); null while changes are allowed.
+    const DataFileError* refusalError() const { return refusal_ ? &*refusal_ : nullptr; }
 
     int count() const { return static_cast<int>(entries_.size()); }
     // Positions are 1-based, as in the file.
@@ -98,18 +100,12 @@ public:
     void removeComment(int position);
     void removeCommentsBefore(DayNumber day);
 
-    // Rewrites the whole file from the store, atomically and under the lock
-    // (no re-read: update is how the programs change the file). Throws
-    // DataFileError on failure (the old file stays whole) and
-    // std::logic_error when changes are refused.
-    void saveComments();
-
     // For tests and tools: replace the entries without touching a file.
     void assignEntries(std::vector<CommentEntry> entries);
 
 private:
     void requireChangesAllowed() const;
-    void markLoadFailed(const std::string& why);
+    void markLoadFailed(const DataFileError& why);
     [[noreturn]] void failLoad();
     std::string serializeForFile() const;
     bool createFile();
@@ -117,11 +113,12 @@ private:
 
     std::filesystem::path file_ = "zapisy.dat";
     std::vector<CommentEntry> entries_;
-    std::vector<DayNumber> days_;  // the entries' days side by side, for the per-row scans
+    LastPositionIndex days_;  // the entries' days, for the per-row lookups
     State state_ = State::NotLoaded;
     std::string refusalReason_;
+    std::optional<DataFileError> refusal_;
     FileStamp stamp_;  // of the file as last read or written
-    std::chrono::milliseconds lockWait_{2000};
+    std::chrono::milliseconds lockWait_ = kLockWait;
     bool createIfMissing_ = true;  // as the last load was asked
 };
 

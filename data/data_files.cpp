@@ -18,13 +18,6 @@ namespace kal {
 
 namespace {
 
-std::string Describe(const std::filesystem::path& file, int line, const std::string& message) {
-    std::string out = "Soubor „" + file.string() + "“";
-    if (line > 0) out += ", řádek " + std::to_string(line);
-    out += ": " + message;
-    return out;
-}
-
 std::int64_t Nanoseconds(const timespec& t) {
     return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
@@ -38,22 +31,45 @@ FileStamp StampOf(const struct stat& st) {
     return s;
 }
 
-// Why a file of this type is not read or replaced; empty for a regular file.
-std::string NotRegular(mode_t mode) {
-    if (S_ISREG(mode)) return {};
-    if (S_ISDIR(mode)) return "je to adresář, ne soubor";
-    if (S_ISFIFO(mode)) return "je to roura (FIFO), ne obyčejný soubor";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "je to zařízení, ne obyčejný soubor";
-    if (S_ISSOCK(mode)) return "je to soket, ne obyčejný soubor";
+const char* TypeWords(FileType type) {
+    switch (type) {
+        case FileType::Regular: return "je obyčejný soubor";
+        case FileType::Directory: return "je to adresář, ne soubor";
+        case FileType::Fifo: return "je to roura (FIFO), ne obyčejný soubor";
+        case FileType::Device: return "je to zařízení, ne obyčejný soubor";
+        case FileType::Socket: return "je to soket, ne obyčejný soubor";
+        case FileType::Other: break;
+    }
     return "není obyčejný soubor";
 }
 
-std::string TooLarge(std::int64_t size, std::size_t maxBytes) {
-    std::string limit = maxBytes % (1024 * 1024) == 0 ? std::to_string(maxBytes / (1024 * 1024)) + " MiB"
-                                                        : std::to_string(maxBytes) + " bajtů";
-    std::string out = "je příliš velký";
-    if (size >= 0) out += " (" + std::to_string(size) + " bajtů)";
-    return out + "; největší dovolená velikost je " + limit + ", soubor nebyl načten";
+const char* StepWords(FileStep step) {
+    switch (step) {
+        case FileStep::Open: return "nelze otevřít";
+        case FileStep::Read: return "chyba při čtení";
+        case FileStep::Load: return "nelze načíst";
+        case FileStep::Save: return "nelze uložit";
+        case FileStep::Write: return "chyba při zápisu";
+        case FileStep::Replace: return "nelze přepsat";
+        case FileStep::Lock: return "nelze zamknout";
+        case FileStep::Create: return "nelze vytvořit";
+    }
+    return "nelze načíst";
+}
+
+FileType FileTypeOf(mode_t mode) {
+    if (S_ISREG(mode)) return FileType::Regular;
+    if (S_ISDIR(mode)) return FileType::Directory;
+    if (S_ISFIFO(mode)) return FileType::Fifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return FileType::Device;
+    if (S_ISSOCK(mode)) return FileType::Socket;
+    return FileType::Other;
+}
+
+// Throws when `mode` is no regular file's.
+void RequireRegular(const std::filesystem::path& file, mode_t mode, bool writing) {
+    const FileType type = FileTypeOf(mode);
+    if (type != FileType::Regular) throw DataFileError::NotRegular(file, type, writing);
 }
 
 // Temporary files are ".<name>.kal-tmp.<pid>.XXXXXX": a name no person
@@ -116,35 +132,34 @@ std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
 }
 
 // Writes `content` into a new file "<prefix>XXXXXX" in `dir` with `mode` and
-// syncs it; gives its open descriptor. On failure nothing is left behind,
-// errno says why and `what` which step failed.
-int WriteTemporary(const std::filesystem::path& dir, const std::string& prefix, std::string_view content,
-                   mode_t mode, std::string& name, const char*& what) {
+// syncs it; gives its open descriptor. On failure nothing is left behind and
+// the error names `file`, the step that failed and, with `oldFileKept`, that
+// the old file stays.
+int WriteTemporary(const std::filesystem::path& file, const std::filesystem::path& dir, const std::string& prefix,
+                   std::string_view content, mode_t mode, std::string& name, FileStep failedCreate,
+                   bool oldFileKept) {
     const std::string pattern = (dir / (prefix + "XXXXXX")).string();
     std::vector<char> tmpl(pattern.begin(), pattern.end());
     tmpl.push_back('\0');
-    what = "nelze uložit";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) throw DataFileError::System(file, failedCreate, errno, oldFileKept);
     name = tmpl.data();
-    auto abandon = [&](const char* step) {
+    auto abandon = [&](FileStep step) {
         const int err = errno;
         ::close(fd);
         ::unlink(name.c_str());
-        what = step;
-        errno = err;
-        return -1;
+        throw DataFileError::System(file, step, err, oldFileKept);
     };
-    if (::fchmod(fd, mode) != 0) return abandon("nelze uložit");
+    if (::fchmod(fd, mode) != 0) abandon(failedCreate);
     for (std::size_t done = 0; done < content.size();) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return abandon("chyba při zápisu");
+            abandon(FileStep::Write);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) return abandon("chyba při zápisu");
+    if (::fsync(fd) != 0) abandon(FileStep::Write);
     return fd;
 }
 
@@ -158,12 +173,120 @@ bool NoHardLinks(int err) { return err == EPERM || err == ENOTSUP || err == EOPN
 
 }  // namespace
 
-DataFileError::DataFileError(std::filesystem::path file, int line, const std::string& message)
-    : std::runtime_error(Describe(file, line, message)), file_(std::move(file)), line_(line) {}
+DataFileError::DataFileError(Facts facts) : std::runtime_error(FileErrorMessage(facts)), facts_(std::move(facts)) {}
 
-FileBusyError::FileBusyError(std::filesystem::path file)
-    : DataFileError(std::move(file), 0,
-                    "soubor právě ukládá jiný program, změna nebyla uložena; zkuste to prosím za chvíli znovu") {}
+namespace {
+
+DataFileError::Facts FactsOf(FileErrorKind kind, std::filesystem::path file) {
+    DataFileError::Facts f;
+    f.kind = kind;
+    f.file = std::move(file);
+    return f;
+}
+
+}  // namespace
+
+DataFileError DataFileError::System(std::filesystem::path file, FileStep step, int err, bool oldFileKept) {
+    Facts f = FactsOf(err == ENOENT ? FileErrorKind::Missing : FileErrorKind::Io, std::move(file));
+    f.systemError = err;
+    f.step = step;
+    f.oldFileKept = oldFileKept;
+    return DataFileError(std::move(f));
+}
+
+DataFileError DataFileError::Busy(std::filesystem::path file) {
+    Facts f = FactsOf(FileErrorKind::Busy, std::move(file));
+    f.step = FileStep::Lock;
+    f.wasWriting = true;
+    return DataFileError(std::move(f));
+}
+
+DataFileError DataFileError::NotRegular(std::filesystem::path file, FileType type, bool writing) {
+    Facts f = FactsOf(FileErrorKind::NotRegular, std::move(file));
+    f.type = type;
+    f.wasWriting = writing;
+    return DataFileError(std::move(f));
+}
+
+DataFileError DataFileError::TooLarge(std::filesystem::path file, std::int64_t size, std::size_t limit) {
+    Facts f = FactsOf(FileErrorKind::TooLarge, std::move(file));
+    f.size = size;
+    f.limit = limit;
+    return DataFileError(std::move(f));
+}
+
+DataFileError DataFileError::WriteProtected(std::filesystem::path file) {
+    Facts f = FactsOf(FileErrorKind::WriteProtected, std::move(file));
+    f.wasWriting = true;
+    f.oldFileKept = true;
+    return DataFileError(std::move(f));
+}
+
+DataFileError DataFileError::NotANumber(std::filesystem::path file, int line, std::string field, std::string token) {
+    Facts f = FactsOf(FileErrorKind::BadLine, std::move(file));
+    f.line = line;
+    f.field = std::move(field);
+    f.token = std::move(token);
+    return DataFileError(std::move(f));
+}
+
+DataFileError DataFileError::OutOfRange(std::filesystem::path file, int line, std::string field, std::int64_t value,
+                                        std::int64_t maximum) {
+    Facts f = FactsOf(FileErrorKind::BadLine, std::move(file));
+    f.line = line;
+    f.field = std::move(field);
+    f.value = value;
+    f.maximum = maximum;
+    return DataFileError(std::move(f));
+}
+
+std::string FileErrorMessage(const DataFileError::Facts& f) {
+    std::string out = "Soubor „" + f.file.string() + "“";
+    if (f.line > 0) out += ", řádek " + std::to_string(f.line);
+    out += ": ";
+    switch (f.kind) {
+        case FileErrorKind::Missing:
+        case FileErrorKind::Io:
+            out += StepWords(f.step);
+            if (f.systemError != 0) out += " (" + SystemReasonCzech(f.systemError) + ")";
+            else if (!f.detail.empty()) out += " (" + f.detail + ")";
+            if (f.oldFileKept) out += "; původní soubor zůstal beze změny";
+            break;
+        case FileErrorKind::Busy:
+            out += "soubor právě ukládá jiný program, změna nebyla uložena; zkuste to prosím za chvíli znovu";
+            break;
+        case FileErrorKind::NotRegular:
+            out += TypeWords(f.type);
+            if (f.wasWriting) out += "; nic nebylo uloženo";
+            break;
+        case FileErrorKind::TooLarge: {
+            const std::string limit = f.limit % (1024 * 1024) == 0 ? std::to_string(f.limit / (1024 * 1024)) + " MiB"
+                                                                    : std::to_string(f.limit) + " bajtů";
+            out += "je příliš velký";
+            if (f.size >= 0) out += " (" + std::to_string(f.size) + " bajtů)";
+            out += "; největší dovolená velikost je " + limit + ", soubor nebyl načten";
+            break;
+        }
+        case FileErrorKind::WriteProtected:
+            out += "soubor je chráněn proti zápisu, změna nebyla uložena; původní soubor zůstal beze změny";
+            break;
+        case FileErrorKind::BadLine:
+            if (!f.token.empty())
+                out += f.field + " „" + f.token + "“ není celé číslo";
+            else
+                out += f.field + " " + std::to_string(f.value) + " je mimo rozsah 0 až " + std::to_string(f.maximum) +
+                       "; soubor nebyl načten";
+            break;
+        case FileErrorKind::BadText:
+            out += "komentář obsahuje znak CR nebo 1A, který by soubor poškodil; nic nebylo uloženo";
+            break;
+        case FileErrorKind::Unsettled:
+            out += "soubor se při načítání stále mění";
+            break;
+    }
+    return out;
+}
+
 
 std::string SystemReasonCzech(int err) {
     switch (err) {
@@ -205,10 +328,9 @@ std::filesystem::path ResolveDataFile(const std::filesystem::path& dir, const st
 void ReadWholeDescriptor(int fd, const std::filesystem::path& file, std::string& content, std::size_t maxBytes) {
     content.clear();
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        throw DataFileError(file, 0, "chyba při čtení (" + SystemReasonCzech(errno) + ")");
-    if (const std::string why = NotRegular(st.st_mode); !why.empty()) throw DataFileError(file, 0, why);
-    if (st.st_size > static_cast<off_t>(maxBytes)) throw DataFileError(file, 0, TooLarge(st.st_size, maxBytes));
+    if (::fstat(fd, &st) != 0) throw DataFileError::System(file, FileStep::Read, errno);
+    RequireRegular(file, st.st_mode, false);
+    if (st.st_size > static_cast<off_t>(maxBytes)) throw DataFileError::TooLarge(file, st.st_size, maxBytes);
     try {
         content.reserve(static_cast<std::size_t>(st.st_size));
         // The size can still grow while we read: never take more than the limit.
@@ -218,12 +340,12 @@ void ReadWholeDescriptor(int fd, const std::filesystem::path& file, std::string&
             const ssize_t got = ::pread(fd, buf, sizeof buf, offset);
             if (got < 0) {
                 if (errno == EINTR) continue;
-                throw DataFileError(file, 0, "chyba při čtení (" + SystemReasonCzech(errno) + ")");
+                throw DataFileError::System(file, FileStep::Read, errno);
             }
             if (got == 0) break;
             if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
                 content.clear();
-                throw DataFileError(file, 0, TooLarge(-1, maxBytes));
+                throw DataFileError::TooLarge(file, -1, maxBytes);
             }
             content.append(buf, static_cast<std::size_t>(got));
             offset += got;
@@ -231,7 +353,7 @@ void ReadWholeDescriptor(int fd, const std::filesystem::path& file, std::string&
     } catch (const std::bad_alloc&) {
         content.clear();
         content.shrink_to_fit();
-        throw DataFileError(file, 0, "nelze načíst (nedostatek paměti)");
+        throw DataFileError::System(file, FileStep::Load, ENOMEM);
     }
 }
 
@@ -242,7 +364,7 @@ bool ReadWholeFile(const std::filesystem::path& file, std::string& content, File
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return false;
-        throw DataFileError(file, 0, "nelze otevřít (" + SystemReasonCzech(errno) + ")");
+        throw DataFileError::System(file, FileStep::Open, errno);
     }
     try {
         ReadWholeDescriptor(fd, file, content, maxBytes);
@@ -263,11 +385,11 @@ std::filesystem::path ResolveWriteTarget(const std::filesystem::path& file) {
     for (int depth = 0;; ++depth) {
         struct stat st {};
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-        if (depth >= 40) throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(ELOOP) + ")");
+        if (depth >= 40) throw DataFileError::System(file, FileStep::Save, ELOOP);
         std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
         const ssize_t n = ::readlink(target.c_str(), buf.data(), buf.size());
         if (n < 0 || static_cast<std::size_t>(n) >= buf.size())
-            throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(n < 0 ? errno : ENAMETOOLONG) + ")");
+            throw DataFileError::System(file, FileStep::Save, n < 0 ? errno : ENAMETOOLONG);
         const std::filesystem::path link(std::string(buf.data(), static_cast<std::size_t>(n)));
         target = link.is_absolute() ? link : target.parent_path() / link;
     }
@@ -280,19 +402,14 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 
     struct stat old {};
     const bool existed = ::lstat(target.c_str(), &old) == 0;
-    auto fail = [&](const std::string& what, int err) {
-        std::string message = what + " (" + SystemReasonCzech(err) + ")";
-        if (existed) message += "; původní soubor zůstal beze změny";
-        throw DataFileError(file, 0, message);
-    };
+    auto fail = [&](FileStep step, int err) { throw DataFileError::System(file, step, err, existed); };
     mode_t mode;
     if (existed) {
-        if (const std::string why = NotRegular(old.st_mode); !why.empty())
-            throw DataFileError(file, 0, why + "; nic nebylo uloženo");
+        RequireRegular(file, old.st_mode, true);
         // Root could write anyway; a file without any write permission is
         // the user's own protection all the same.
         if (::access(target.c_str(), W_OK) != 0 || (::geteuid() == 0 && (old.st_mode & 0222) == 0))
-            throw DataFileError(file, 0, "soubor je chráněn proti zápisu, změna nebyla uložena; původní soubor zůstal beze změny");
+            throw DataFileError::WriteProtected(file);
         mode = old.st_mode & 07777;
     } else {
         mode = ModeForNewFile();
@@ -300,9 +417,7 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 
     const std::string name = target.filename().string();
     std::string tmpName;
-    const char* what = nullptr;
-    const int fd = WriteTemporary(dir, OurTemporaryPrefix(name), content, mode, tmpName, what);
-    if (fd < 0) fail(what, errno);
+    const int fd = WriteTemporary(file, dir, OurTemporaryPrefix(name), content, mode, tmpName, FileStep::Save, existed);
     // Stamped before the rename: once it is done, another program may rename
     // its own file there before we could look.
     struct stat st {};
@@ -311,23 +426,21 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(tmpName.c_str());
-        fail("chyba při zápisu", err);
+        fail(FileStep::Write, err);
     }
     if (::rename(tmpName.c_str(), target.c_str()) != 0) {
         const int err = errno;
         ::unlink(tmpName.c_str());
-        fail("nelze přepsat", err);
+        fail(FileStep::Replace, err);
     }
     SyncDirectory(dir);
 }
 
-int CreateFileExclusively(const std::filesystem::path& file, std::string_view content) {
+bool CreateFileExclusively(const std::filesystem::path& file, std::string_view content) {
     const std::filesystem::path dir = DirectoryOf(file);
     std::string tmpName;
-    const char* what = nullptr;
-    const int fd = WriteTemporary(dir, OurTemporaryPrefix(file.filename().string()), content, ModeForNewFile(),
-                                  tmpName, what);
-    if (fd < 0) return errno;
+    const int fd = WriteTemporary(file, dir, OurTemporaryPrefix(file.filename().string()), content, ModeForNewFile(),
+                                  tmpName, FileStep::Create, false);
     const bool closed = ::close(fd) == 0;
     int err = closed ? 0 : errno;
     // A hard link takes the name only where nothing has it yet.
@@ -336,7 +449,10 @@ int CreateFileExclusively(const std::filesystem::path& file, std::string_view co
     if (NoHardLinks(err)) {
         // A file system without hard links: an exclusive open, written in place.
         const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, ModeForNewFile());
-        if (out < 0) return errno;
+        if (out < 0) {
+            if (errno == EEXIST) return false;
+            throw DataFileError::System(file, FileStep::Create, errno);
+        }
         err = 0;
         for (std::size_t done = 0; done < content.size() && err == 0;) {
             const ssize_t n = ::write(out, content.data() + done, content.size() - done);
@@ -347,17 +463,16 @@ int CreateFileExclusively(const std::filesystem::path& file, std::string_view co
         ::close(out);
         if (err != 0) ::unlink(file.c_str());
     }
-    if (err == 0) SyncDirectory(dir);
-    return err;
+    if (err == EEXIST) return false;
+    if (err != 0) throw DataFileError::System(file, FileStep::Create, err);
+    SyncDirectory(dir);
+    return true;
 }
 
-bool LockBy(int fd, std::chrono::steady_clock::time_point deadline) {
+bool LockBy(int fd, std::chrono::steady_clock::time_point deadline, const std::filesystem::path& file) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            errno = EWOULDBLOCK;
-            return false;
-        }
+        if (errno != EWOULDBLOCK && errno != EINTR) throw DataFileError::System(file, FileStep::Lock, errno);
+        if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -374,25 +489,16 @@ FileLock::FileLock(const std::filesystem::path& file, std::chrono::milliseconds 
             if (fd_ < 0 && errno == EEXIST) continue;  // made by another program just now
             created_ = fd_ >= 0;
         }
-        if (fd_ < 0) throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(errno) + ")");
+        if (fd_ < 0) throw DataFileError::System(file, FileStep::Save, errno);
         struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            const int err = errno;
+        try {
+            if (::fstat(fd_, &st) != 0) throw DataFileError::System(file, FileStep::Save, errno);
+            RequireRegular(file, st.st_mode, true);
+            if (!LockBy(fd_, deadline, file)) throw DataFileError::Busy(file);
+        } catch (...) {
             ::close(fd_);
             fd_ = -1;
-            throw DataFileError(file, 0, "nelze uložit (" + SystemReasonCzech(err) + ")");
-        }
-        if (const std::string why = NotRegular(st.st_mode); !why.empty()) {
-            ::close(fd_);
-            fd_ = -1;
-            throw DataFileError(file, 0, why + "; nic nebylo uloženo");
-        }
-        if (!LockBy(fd_, deadline)) {
-            const int err = errno;
-            ::close(fd_);
-            fd_ = -1;
-            if (err == EWOULDBLOCK) throw FileBusyError(file);
-            throw DataFileError(file, 0, "nelze zamknout (" + SystemReasonCzech(err) + ")");
+            throw;
         }
         // The holder before us may have renamed a new file over the one we
         // locked: then lock that one.

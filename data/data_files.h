@@ -12,25 +12,74 @@
 
 namespace kal {
 
-// A file that could not be read or written. what() is a Czech message in UTF-8
-// that names the file and, where there is one, the line.
+// What went wrong with a data file.
+enum class FileErrorKind {
+    Missing,         // a file or folder on the way does not exist (errno ENOENT)
+    Busy,            // another program held the lock past our wait; try again later
+    NotRegular,      // a directory, FIFO, device or socket stands in the file's place
+    TooLarge,        // over the limit of what is read (facts: size, limit)
+    WriteProtected,  // the user protected the file; it is not replaced
+    Io,              // a system call failed (systemError())
+    BadLine,         // line() holds what cannot be read (a number, a count out of range)
+    BadText,         // a comment holds a byte that would break the file; nothing was written
+    Unsettled,       // the file kept changing while it was read
+};
+
+// Which step a system call failed in (Missing, Io).
+enum class FileStep { Open, Read, Load, Save, Write, Replace, Lock, Create };
+
+// What stands where a regular file should be (NotRegular).
+enum class FileType { Regular, Directory, Fifo, Device, Socket, Other };
+
+// A file that could not be read, written or created. The kind and its facts
+// are for code to decide on; what() is the Czech message (UTF-8) made from
+// them by FileErrorMessage, naming the file and, where there is one, the line.
 class DataFileError : public std::runtime_error {
 public:
-    DataFileError(std::filesystem::path file, int line, const std::string& message);
-    const std::filesystem::path& file() const { return file_; }
-    int line() const { return line_; }  // 0 when no line applies
+    struct Facts {
+        FileErrorKind kind = FileErrorKind::Io;
+        std::filesystem::path file;
+        int line = 0;             // BadLine; 0 when no line applies
+        int systemError = 0;      // Missing, Io: the errno
+        FileStep step = FileStep::Read;
+        FileType type = FileType::Regular;  // NotRegular
+        bool wasWriting = false;  // the failure stopped a write
+        bool oldFileKept = false; // a write failed over an existing file, which stays as it was
+        std::int64_t size = -1;   // TooLarge: the file's size, -1 when it grew while being read
+        std::size_t limit = 0;    // TooLarge
+        std::string field;        // BadLine: what the line should hold ("počet záznamů", "datum")
+        std::string token;        // BadLine: the text that is not a number; empty for a range
+        std::int64_t value = 0;   // BadLine: the number out of range
+        std::int64_t maximum = 0; // BadLine: the range's top
+        std::string detail;       // Io with no errno: what the run time said
+    };
+
+    explicit DataFileError(Facts facts);
+
+    // A failed system call in `step`: Missing for ENOENT, else Io.
+    static DataFileError System(std::filesystem::path file, FileStep step, int err, bool oldFileKept = false);
+    static DataFileError Busy(std::filesystem::path file);
+    static DataFileError NotRegular(std::filesystem::path file, FileType type, bool writing);
+    static DataFileError TooLarge(std::filesystem::path file, std::int64_t size, std::size_t limit);
+    static DataFileError WriteProtected(std::filesystem::path file);
+    static DataFileError NotANumber(std::filesystem::path file, int line, std::string field, std::string token);
+    static DataFileError OutOfRange(std::filesystem::path file, int line, std::string field, std::int64_t value,
+                                    std::int64_t maximum);
+
+    const Facts& facts() const { return facts_; }
+    FileErrorKind kind() const { return facts_.kind; }
+    const std::filesystem::path& file() const { return facts_.file; }
+    int line() const { return facts_.line; }
+    int systemError() const { return facts_.systemError; }
+    FileType fileType() const { return facts_.type; }
 
 private:
-    std::filesystem::path file_;
-    int line_;
+    Facts facts_;
 };
 
-// Another program held the file's lock for longer than we wait. Nothing was
-// written; the same change can be tried again.
-class FileBusyError : public DataFileError {
-public:
-    explicit FileBusyError(std::filesystem::path file);
-};
+// The Czech message for an error: "Soubor „…“[, řádek N]: …". The one place
+// where data-file errors become words.
+std::string FileErrorMessage(const DataFileError::Facts& facts);
 
 // The Czech words for a system error (errno), for the common cases.
 std::string SystemReasonCzech(int err);
@@ -46,6 +95,9 @@ struct FileStamp {
 
 // Neither file the programs read comes near this: 400 comments take 22 KB.
 inline constexpr std::size_t kMaxDataFileBytes = std::size_t{1} << 20;
+
+// How long a save waits for another program's lock on the file.
+inline constexpr std::chrono::milliseconds kLockWait{2000};
 
 // dir/name, or dir/NAME when only the upper-case name (copied from an old
 // installation) exists.
@@ -77,19 +129,20 @@ void WriteFileAtomically(const std::filesystem::path& file, std::string_view con
 
 // Makes `file` with `content` only where nothing has the name yet, whole or
 // not at all (a temporary file beside it, then a hard link; an exclusive open
-// where the file system has no links). Gives 0, EEXIST when the name is
-// taken, or the errno that stopped it.
-int CreateFileExclusively(const std::filesystem::path& file, std::string_view content);
+// where the file system has no links). False when the name is taken; throws
+// DataFileError (step Create) when it could not be made.
+bool CreateFileExclusively(const std::filesystem::path& file, std::string_view content);
 
-// An exclusive flock on `fd`, waited for until `deadline`. False with errno
-// EWOULDBLOCK when it stayed taken, or the error of flock.
-bool LockBy(int fd, std::chrono::steady_clock::time_point deadline);
+// An exclusive flock on `fd`, waited for until `deadline`. False when it
+// stayed taken; throws DataFileError (step Lock, named after `file`) when
+// flock fails otherwise.
+bool LockBy(int fd, std::chrono::steady_clock::time_point deadline, const std::filesystem::path& file);
 
 // An exclusive advisory lock on a file, held for one read-modify-write. The
 // lock belongs to the open file, so a killed holder never leaves it behind.
 // A missing file is created empty to have something to lock (created()).
-// Throws FileBusyError when another holder keeps it past `wait`, and
-// DataFileError when the file cannot be opened or is no regular file.
+// Throws DataFileError: Busy when another holder keeps it past `wait`, other
+// kinds when the file cannot be opened or is no regular file.
 class FileLock {
 public:
     FileLock(const std::filesystem::path& file, std::chrono::milliseconds wait);

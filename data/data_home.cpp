@@ -164,9 +164,7 @@ void CopySampleFeasts(const std::filesystem::path& samples, const std::filesyste
     for (const char* name : kFeastFiles) {
         std::string content;
         if (!ReadWholeFile(samples / name, content)) continue;
-        const int err = CreateFileExclusively(dir / name, content);
-        if (err != 0 && err != EEXIST)
-            throw DataFileError(dir / name, 0, "nelze uložit (" + SystemReasonCzech(err) + ")");
+        CreateFileExclusively(dir / name, content);  // a file made meanwhile is kept
     }
 }
 

@@ -1,9 +1,9 @@
 #include "data/feast_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/data_files.h"
-#include "data/last_match.h"
 #include "data/legacy_text.h"
 
 namespace kal {
@@ -49,23 +49,32 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
     return result;
 }
 
+namespace {
+
+// Whether an entry's key matches the key of a day and month: LITURDEN within
+// 0.0001, LITURDOS exactly.
+bool KeyMatches(FeastFileKind kind, double key, double x) {
+    return kind == FeastFileKind::Liturden ? std::fabs(key - x) < 0.0001 : key == x;
+}
+
+std::size_t DateSlot(int day, int month) { return static_cast<std::size_t>(month * 32 + day); }
+
+}  // namespace
+
 void FeastList::assignEntries(std::vector<FeastEntry> entries) {
     entries_ = std::move(entries);
-    keys_.resize(entries_.size());
-    codes_.resize(entries_.size());
-    allCoded_ = true;
+    onDate_.fill(-1);
+    // A date's key lies 0.01 to 0.12 above its day, so only the days next to
+    // a key's whole part can match it. In file order, so that the last match
+    // stays.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const double key = entries_[i].key;
-        keys_[i] = key;
-        // Keys read from a file are day + month / 100 of whole numbers; any
-        // other key (set by hand) keeps the comparison in floating point.
-        const double hundredfold = key * 100.0;
-        if (std::fabs(hundredfold) < 1e9 && std::fabs(hundredfold - std::nearbyint(hundredfold)) < 1e-6) {
-            codes_[i] = static_cast<std::int32_t>(std::nearbyint(hundredfold));
-        } else {
-            codes_[i] = 0;
-            allCoded_ = false;
-        }
+        if (!(key > -1.0 && key < 33.0)) continue;  // NaN too
+        const int whole = static_cast<int>(std::floor(key));
+        for (int day = std::max(1, whole - 1); day <= std::min(31, whole + 1); ++day)
+            for (int month = 1; month <= 12; ++month)
+                if (KeyMatches(kind_, key, feastKey(day, month)))
+                    onDate_[DateSlot(day, month)] = static_cast<std::int16_t>(i);
     }
 }
 
@@ -80,18 +89,15 @@ FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, b
 }
 
 std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {
-    if (entries_.empty()) return {};
-    const double x = feastKey(day, month);
     std::ptrdiff_t i = -1;
-    if (kind_ == FeastFileKind::Liturden) {
-        if (allCoded_) {
-            i = LastIndexOf(codes_.data(), codes_.size(), static_cast<std::int32_t>(100 * day + month));
-        } else {
-            for (i = static_cast<std::ptrdiff_t>(keys_.size()) - 1; i >= 0; --i)
-                if (std::fabs(keys_[static_cast<std::size_t>(i)] - x) < 0.0001) break;
-        }
+    if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
+        i = onDate_[DateSlot(day, month)];
     } else {
-        i = LastIndexOf(keys_.data(), keys_.size(), x);
+        // The engine asks for a date outside the calendar only for days
+        // before Julian Day 0; such dates are scanned.
+        const double x = feastKey(day, month);
+        for (i = static_cast<std::ptrdiff_t>(entries_.size()) - 1; i >= 0; --i)
+            if (KeyMatches(kind_, entries_[static_cast<std::size_t>(i)].key, x)) break;
     }
     return i >= 0 ? std::string_view(entries_[static_cast<std::size_t>(i)].text) : std::string_view();
 }

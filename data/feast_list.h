@@ -1,5 +1,6 @@
 #pragma once
 // The user's fixed-date feasts: liturden.sva (LITURDEN) and svatky.dat (LITURDOS).
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,7 +43,7 @@ class FeastList {
 public:
     enum class LoadResult { Ok, Missing, TooMany };
 
-    explicit FeastList(FeastFileKind kind = FeastFileKind::Liturden) : kind_(kind) {}
+    explicit FeastList(FeastFileKind kind = FeastFileKind::Liturden) : kind_(kind) { onDate_.fill(-1); }
 
     // Reads the file once. A missing file leaves the list empty. catholicMode
     // is switched off by the switch line (LITURDEN). TooMany: the limit was
@@ -60,12 +61,9 @@ public:
 private:
     FeastFileKind kind_;
     std::vector<FeastEntry> entries_;
-    // The entries' keys side by side, for the per-row scans. LITURDEN's keys
-    // also as 100 x day + month: its tolerance of 0.0001 matches exactly the
-    // keys whose code equals the date's.
-    std::vector<double> keys_;
-    std::vector<std::int32_t> codes_;
-    bool allCoded_ = true;
+    // For every day 1..31 of every month 1..12, the position of its feast
+    // (-1: none), made from the entries by the matching rule itself.
+    std::array<std::int16_t, 13 * 32> onDate_{};
 };
 
 }  // namespace kal

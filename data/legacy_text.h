@@ -24,8 +24,6 @@ public:
     explicit LegacyTextReader(std::string_view bytes);
 
     bool eof() const { return pos_ >= data_.size(); }
-    int lineNumber() const { return line_; }  // 1-based line of the read position
-    bool lfLineEnds() const { return lfMode_; }
 
     // The rest of the current line, without its line end, which is consumed.
     std::string_view readLine();

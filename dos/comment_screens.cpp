@@ -53,8 +53,8 @@ void DosCommentDialogue::showChangesRefused(const std::string& reason) {
     showBottomMessage(screen_, input_, reason);
 }
 
-void DosCommentDialogue::showSaveFailed(const std::string& reason) {
-    showBottomMessage(screen_, input_, reason);
+void DosCommentDialogue::showSaveFailed(const DataFileError& error) {
+    showBottomMessage(screen_, input_, error.what());
 }
 
 std::array<std::string, 2> WrapTwoLines(std::string_view text, std::size_t first, std::size_t second) {

@@ -53,17 +53,6 @@ void LayoutDosRow(const DayRecord& rec, int weekday, bool highlighted, DosRowLay
     f[6].foreground = plain;
 }
 
-void PaintDosRow(const DosRowLayout& layout, RowCells& cells) {
-    cells.fill(Cell{' ', LightCyan, Blue});
-    for (const RowField& f : layout.fields) {
-        for (std::size_t i = 0; i < f.text.size(); ++i) {
-            const std::size_t col = static_cast<std::size_t>(f.column) + i;  // 1-based
-            if (col >= static_cast<std::size_t>(kListColumns)) break;       // 78 stays blue
-            cells[col - 1] = Cell{static_cast<unsigned char>(f.text[i]), f.foreground, layout.background};
-        }
-    }
-}
-
 void DosRowText(const DosRowLayout& layout, std::string& out) {
     out.assign(kListColumns, ' ');
     for (const RowField& f : layout.fields) {

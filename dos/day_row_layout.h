@@ -25,12 +25,6 @@ struct DosRowLayout {
 
 void LayoutDosRow(const DayRecord& rec, int weekday, bool highlighted, DosRowLayout& out);
 
-using RowCells = std::array<Cell, kListColumns>;
-
-// The row as it stands after the writes, starting from the cleared blue list
-// area; column 78 is never written.
-void PaintDosRow(const DosRowLayout& layout, RowCells& cells);
-
 // The characters of the 78 columns (code page 852), trailing blanks removed.
 void DosRowText(const DosRowLayout& layout, std::string& out);
 

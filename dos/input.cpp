@@ -66,7 +66,7 @@ void Input::waitButtonReleased(bool right) {
     }
 }
 
-void Input::waitForInput(bool& redrawAll) {
+void Input::waitForInput() {
     std::int64_t start = console_.clockSeconds();
     clearEvent();
     leftReleasedInWait = false;
@@ -81,7 +81,6 @@ void Input::waitForInput(bool& redrawAll) {
             mouse_.Hide();
             runScreenSaver();
             mouse_.Show();
-            redrawAll = true;
             waitButtonReleased();
             mouse_.GetState();
             mouse_.notches = 0;

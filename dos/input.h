@@ -58,11 +58,11 @@ public:
     bool leftReleasedInWait = false;
 
     // One key or a single button; runs the saver after 120 idle seconds, then
-    // sets redrawAll and swallows what ended it (keyChar 32). A wheel notch
+    // sets saverRan and swallows what ended it (keyChar 32). A wheel notch
     // over the day list reads as Up or Down. Sleeps until something happens;
     // a press that ended a wait ends no other while it is held, and pasted
     // keys are dropped.
-    void waitForInput(bool& redrawAll);
+    void waitForInput();
     void waitForKeyOrClick();
     bool pollKey();
     void runScreenSaver();

@@ -38,28 +38,50 @@ Liturdos::Liturdos(Screen& screen, Console& console, CommentStore& comments,
 
 void Liturdos::start() {
     input_.mouse().Init();
-    firstDay = today_;
-    selectedRow = 1;
+    days_.startAt(today_);
 }
 
 void Liturdos::screenPass() {
     drawScreen(screen_);
-    redrawAll = true;
-    clickArmed = true;
+    drawEveryRow_ = true;
+    clickArmed_ = true;
+}
+
+void Liturdos::show(const DayList::Redraw& redraw) {
+    if (redraw.rowsMoved != 0) {
+        // Rows still to draw would stand on other lines after the shift.
+        for (const bool pending : rowsToDraw_) drawEveryRow_ = drawEveryRow_ || pending;
+        if (redraw.rowsMoved > 0) {
+            // A blank line on top; the old bottom row drops out.
+            screen_.gotoXY(1, 1);
+            screen_.insertLine();
+        } else {
+            // A line feed on the bottom row scrolls the area up.
+            screen_.gotoXY(kListColumns, kRowCount);
+            screen_.newLine();
+        }
+    } else if (redraw.everyRow) {
+        drawEveryRow_ = true;
+        return;
+    }
+    for (int i = 0; i < redraw.count; ++i) rowsToDraw_[static_cast<std::size_t>(redraw.rows[i])] = true;
 }
 
 void Liturdos::drawList() {
     screen_.textBackground(Blue);
-    if (redrawAll) {
+    const int selected = days_.selectedRow();
+    const auto draw = [&](int row) { drawDayRow(screen_, &lookup_, days_.firstDay(), row + 1, selected + 1); };
+    if (drawEveryRow_) {
         screen_.clear();
-        for (int row = 1; row <= kRowCount; ++row)
-            drawDayRow(screen_, &lookup_, firstDay, row, selectedRow);
+        for (int row = 0; row < kRowCount; ++row) draw(row);
     } else {
-        if (selectedRow < kRowCount) drawDayRow(screen_, &lookup_, firstDay, selectedRow + 1, selectedRow);
-        if (selectedRow > 1) drawDayRow(screen_, &lookup_, firstDay, selectedRow - 1, selectedRow);
-        drawDayRow(screen_, &lookup_, firstDay, selectedRow, selectedRow);
+        // The selected row last, so that the cursor ends on it.
+        for (int row = 0; row < kRowCount; ++row)
+            if (rowsToDraw_[static_cast<std::size_t>(row)] && row != selected) draw(row);
+        if (rowsToDraw_[static_cast<std::size_t>(selected)]) draw(selected);
     }
-    redrawAll = false;
+    drawEveryRow_ = false;
+    rowsToDraw_.fill(false);
 }
 
 void Liturdos::finish(int firstClearedRow) {
@@ -81,9 +103,9 @@ int Liturdos::run(bool nc) {
         }
         mouse.Show();
         mouse.GetState();
-        if (mouse.buttons != 1) clickArmed = true;
+        if (mouse.buttons != 1) clickArmed_ = true;
         input_.saverRan = false;
-        input_.waitForInput(redrawAll);
+        input_.waitForInput();
         if (input_.saverRan) {
             screenPass();
             continue;
@@ -91,16 +113,15 @@ int Liturdos::run(bool nc) {
         mouse.Hide();
         // A terminal reports the release as one event, which the wait may be
         // the one to read; the next press must still count.
-        if (input_.leftReleasedInWait) clickArmed = true;
-        if (ev.leftClick && clickArmed && ev.mouseColumn >= 2 && ev.mouseColumn <= 79) {
-            clickArmed = false;
+        if (input_.leftReleasedInWait) clickArmed_ = true;
+        if (ev.leftClick && clickArmed_ && ev.mouseColumn >= 2 && ev.mouseColumn <= 79) {
+            clickArmed_ = false;
             const ClickAction action = ClickToKey(ev.mouseColumn, ev.mouseRow);
             if (action.kind == ClickAction::Kind::Key) {
                 ev.keyChar = action.keyChar;
                 ev.scanCode = action.scanCode;
             } else if (action.kind == ClickAction::Kind::SelectRow) {
-                selectedRow = action.listRow;
-                redrawAll = true;
+                show(days_.select(action.listRow - 1));
             }
         }
         switch (command()) {
@@ -116,29 +137,10 @@ Liturdos::After Liturdos::command() {
     const bool extended = ev.keyChar == 0;
     auto is = [&](unsigned char code) { return extended && ev.scanCode == code; };
 
-    if (is(KeyDown)) ++selectedRow;
-    if (is(KeyUp)) --selectedRow;
-    if (selectedRow < 1) {
-        selectedRow = 1;
-        --firstDay;
-        screen_.gotoXY(1, 1);
-        screen_.insertLine();
-    }
-    if (selectedRow > kRowCount) {
-        selectedRow = kRowCount;
-        ++firstDay;
-        // The cursor stands on row 20 after the last drawing.
-        screen_.gotoXY(kListColumns, kRowCount);
-        screen_.newLine();
-    }
-    if (is(KeyPgUp)) {
-        firstDay -= kRowCount - 1;
-        redrawAll = true;
-    }
-    if (is(KeyPgDn)) {
-        firstDay += kRowCount - 1;
-        redrawAll = true;
-    }
+    if (is(KeyDown)) show(days_.oneDayDown());
+    if (is(KeyUp)) show(days_.oneDayUp());
+    if (is(KeyPgUp)) show(days_.pageUp());
+    if (is(KeyPgDn)) show(days_.pageDown());
     if (ev.keyChar == kEnter) {
         editSelected();
         return After::ScreenPass;
@@ -147,11 +149,7 @@ Liturdos::After Liturdos::command() {
         dateEntry();
         return After::ScreenPass;
     }
-    if (is(KeyHome)) {
-        firstDay = today_;
-        selectedRow = 1;
-        redrawAll = true;
-    }
+    if (is(KeyHome)) show(days_.startAt(today_));
     if (is(KeyDel)) {
         pruneSelected();
         return After::ScreenPass;
@@ -160,14 +158,8 @@ Liturdos::After Liturdos::command() {
         showLegend(screen_, input_);
         return After::ScreenPass;
     }
-    if (firstDay < kFirstDayMin) {
-        firstDay = kFirstDayMin;
-        redrawAll = true;
-    }
-    if (firstDay > kFirstDayMax) {
-        firstDay = kFirstDayMax;
-        redrawAll = true;
-    }
+    // Commands that start a new screen pass have left before the bounds.
+    show(days_.keepInBounds());
     if (ev.keyChar == kEsc) {
         finish(24);
         return After::End;
@@ -197,10 +189,9 @@ void Liturdos::dateEntry() {
     const std::optional<int> year = ParseField(text);
     if (!year) return;
     const int clampedYear = *year > 2199 ? 2199 : *year < 1700 ? 1700 : *year;
-    firstDay = DayNumberOfDate(static_cast<std::int16_t>(*day), static_cast<std::int16_t>(*month),
-                               static_cast<std::int16_t>(clampedYear));
-    selectedRow = 1;
-    redrawAll = true;
+    // Day and month go in as typed; the bounds follow after the next event.
+    show(days_.startAt(DayNumberOfDate(static_cast<std::int16_t>(*day), static_cast<std::int16_t>(*month),
+                                       static_cast<std::int16_t>(clampedYear))));
 }
 
 void Liturdos::editSelected() {

@@ -1,19 +1,19 @@
 #pragma once
-// The day list and the loop that draws it and carries out the commands.
+// The loop that shows the day list and carries out the commands.
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/feast_list.h"
+#include "dos/day_list.h"
 #include "dos/input.h"
 #include "dos/screen.h"
+#include "dos/screen_layout.h"
 #include "data/store_lookup.h"
 
 namespace kal::dos {
-
-inline constexpr DayNumber kFirstDayMin = -58028;  // 1 January 1700
-inline constexpr DayNumber kFirstDayMax = 124593;  // 1 January 2200
 
 class Liturdos {
 public:
@@ -26,18 +26,16 @@ public:
     // Screen and list passes until Esc, or once with nc. Gives the exit code.
     int run(bool nc);
 
-    // The list state, for the tests.
-    DayNumber firstDay = 0;
-    std::int32_t selectedRow = 1;
-    bool redrawAll = true;
-    bool clickArmed = true;
-
+    const DayList& days() const { return days_; }
     Input& input() { return input_; }
-    DayNumber selectedDay() const { return firstDay + selectedRow - 1; }
+    DayNumber selectedDay() const { return days_.selectedDay(); }
 
 private:
     enum class After { ListPass, ScreenPass, End };
     void screenPass();
+    // What a move leaves to draw, for the next list pass; a shift of the
+    // days moves the screen's lines at once.
+    void show(const DayList::Redraw& redraw);
     void drawList();
     After command();
     void dateEntry();
@@ -50,6 +48,12 @@ private:
     CommentStore& comments_;
     StoreLookup lookup_;
     Input input_;
+    DayList days_{kLiturdosDays};
+    // The rows the next list pass draws (list rows from 0), or every row.
+    bool drawEveryRow_ = true;
+    std::array<bool, kRowCount> rowsToDraw_{};
+    // A press of the left button may still run a command.
+    bool clickArmed_ = true;
 };
 
 }  // namespace kal::dos

@@ -2,12 +2,13 @@
 // The fixed parts of the screen and the drawing of one day row.
 #include <cstdint>
 
+#include "dos/day_list.h"
 #include "dos/screen.h"
 #include "engine/liturgical_day.h"
 
 namespace kal::dos {
 
-inline constexpr int kRowCount = 20;
+inline constexpr int kRowCount = kLiturdosDays.rows;
 inline constexpr std::string_view kTopStatusLine =
     "Zmena textu<Enter>  Dnesek<Home>  Zadat datum<D>  Smazat starsi<Del>  konec<Esc>";
 

@@ -60,8 +60,6 @@ std::string ChristmasName(const LiturgicalDay& d, bool catholicMode) {
 
 }  // namespace
 
-const char* MovableFeastName(MovableFeast f) { return kFeastNames[static_cast<int>(f)]; }
-
 const char* SeasonName(Season s) {
     switch (s) {
         case Season::Advent: return "doba adventní";

@@ -7,9 +7,6 @@
 
 namespace kal {
 
-// "Slavnost Nanebevstoupení Páně", "Popeleční středa"; empty for None.
-const char* MovableFeastName(MovableFeast f);
-
 // "doba adventní", "doba vánoční", "mezidobí", "doba postní", "doba velikonoční".
 const char* SeasonName(Season s);
 

@@ -9,23 +9,29 @@ namespace kal {
 
 namespace {
 
-// The 16-bit civil fields and 32-bit day counts of the old programs; wider
-// values wrap instead of overflowing.
+// The 16-bit civil fields of the old programs; wider values wrap.
 std::int16_t To16(std::int64_t v) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(v)); }
-std::int32_t To32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 void DateOfJulianDay64(std::int64_t j, std::int16_t& day, std::int16_t& month, std::int16_t& year) {
     // Fliegel and Van Flandern; each division truncates before the next step.
-    std::int64_t l = j + 68569;
-    const std::int64_t n = (4 * l) / 146097;
-    l = l - (146097 * n + 3) / 4;
-    const std::int64_t i = (4000 * (l + 1)) / 1461001;
+    // Only the 400-year cycles n need 64 bits: after them |l| < 36525 and
+    // |n| < 59000, so the rest fits in 32.
+    const std::int64_t l0 = j + 68569;
+    const auto n = static_cast<std::int32_t>((4 * l0) / 146097);
+    auto l = static_cast<std::int32_t>(l0 - (146097 * static_cast<std::int64_t>(n) + 3) / 4);
+    const std::int32_t i = (4000 * (l + 1)) / 1461001;
     l = l - (1461 * i) / 4 + 31;
-    const std::int64_t k = (80 * l) / 2447;
+    const std::int32_t k = (80 * l) / 2447;
     day = To16(l - (2447 * k) / 80);
     l = k / 11;
     month = To16(k + 2 - 12 * l);
     year = To16(100 * (n - 49) + i + l);
+}
+
+// A remainder in 0..6 of any 32-bit value.
+int Mod7(std::int32_t v) {
+    const int r = v % 7;
+    return r < 0 ? r + 7 : r;
 }
 
 constexpr const char* kWeekdayNames[8] = {"", "pondeli", "utery", "streda", "ctvrtek", "patek", "sobota", "nedele"};
@@ -50,11 +56,12 @@ const char* const WeekdayNames[8] = {kWeekdayNames[0], kWeekdayNames[1], kWeekda
                                      kWeekdayNames[4], kWeekdayNames[5], kWeekdayNames[6], kWeekdayNames[7]};
 
 std::int32_t JulianDayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
-    const std::int64_t a = (month - 14) / 12;
-    const std::int64_t t1 = (1461 * (year + 4800 + a)) / 4;
-    const std::int64_t t2 = (367 * (month - 2 - 12 * a)) / 12;
-    const std::int64_t t3 = (3 * ((year + 4900 + a) / 100)) / 4;
-    return To32(day - 32075 + t1 + t2 - t3);
+    // With 16-bit fields every step stays below 2^27.
+    const std::int32_t a = (month - 14) / 12;
+    const std::int32_t t1 = (1461 * (year + 4800 + a)) / 4;
+    const std::int32_t t2 = (367 * (month - 2 - 12 * a)) / 12;
+    const std::int32_t t3 = (3 * ((year + 4900 + a) / 100)) / 4;
+    return day - 32075 + t1 + t2 - t3;
 }
 
 void DateOfJulianDay(std::int32_t julianDay, std::int16_t& day, std::int16_t& month,
@@ -64,7 +71,7 @@ void DateOfJulianDay(std::int32_t julianDay, std::int16_t& day, std::int16_t& mo
 
 int WeekdayOfJulianDay(std::int32_t julianDay) {
     // A remainder in 0..6 keeps days before Julian Day 0 on the right weekday too.
-    return static_cast<int>(FloorMod(julianDay, 7)) + 1;
+    return Mod7(julianDay) + 1;
 }
 
 int WeekdayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
@@ -72,7 +79,7 @@ int WeekdayOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
 }
 
 DayNumber DayNumberOfDate(std::int16_t day, std::int16_t month, std::int16_t year) {
-    return To32(static_cast<std::int64_t>(JulianDayOfDate(day, month, year)) - kDayNumberOffset);
+    return JulianDayOfDate(day, month, year) - kDayNumberOffset;
 }
 
 void DateOfDayNumber(DayNumber n, std::int16_t& day, std::int16_t& month, std::int16_t& year) {
@@ -85,28 +92,39 @@ CivilDate DateOfDayNumber(DayNumber n) {
     return d;
 }
 
-int WeekdayOfDayNumber(DayNumber n) {
-    return static_cast<int>(FloorMod(static_cast<std::int64_t>(n) + kDayNumberOffset, 7)) + 1;
+// v + shift in 0..6 for any 32-bit v: a multiple of 7 above 2^31 keeps the
+// sum positive, so that one unsigned remainder gives it.
+int Mod7Shifted(std::int32_t v, int shift) {
+    constexpr std::int64_t kSevens = std::int64_t{7} << 29;
+    return static_cast<int>(static_cast<std::uint64_t>(std::int64_t{v} + shift + kSevens) % 7);
 }
 
+int WeekdayOfDayNumber(DayNumber n) { return Mod7Shifted(n, kDayNumberOffset % 7) + 1; }
+
 DayNumber SundayOnOrBefore(DayNumber d) {
-    return To32(static_cast<std::int64_t>(d) - FloorMod(static_cast<std::int64_t>(d) - 4, 7));
+    // Day 4 is a Sunday. Below the lowest Sunday the result wraps, as the
+    // 32-bit day count always has.
+    const int back = Mod7Shifted(d, 3);
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) - static_cast<std::uint32_t>(back));
 }
 
 void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
     char buf[32];  // "-32768.-32768.32769 pr.n.l." at most
-    char* p = PutRightAligned(buf, day, 2);
+    char* p = PutTwoColumns(buf, day);
     *p++ = '.';
-    p = PutRightAligned(p, month, 2);
+    p = PutTwoColumns(p, month);
     *p++ = '.';
     if (year > 0) {
-        p = PutRightAligned(p, year, 4);
+        p = PutFourColumns(p, year);
     } else {
         p = PutRightAligned(p, 1 - static_cast<std::int64_t>(year), 4);
         std::memcpy(p, " pr.n.l.", 8);
         p += 8;
     }
-    OverwriteText(out, buf, static_cast<std::size_t>(p - buf));
+    const auto n = static_cast<std::size_t>(p - buf);
+    // The years 1000 to 9999 give 10 characters: a copy of known length.
+    if (n == 10) OverwriteText(out, buf, 10);
+    else OverwriteText(out, buf, n);
 }
 
 void AssignWeekdayText(std::string& out, int weekday) { OverwriteText(out, kWeekdayTexts.text[weekday], 8); }
@@ -134,6 +152,8 @@ CivilDate SystemClock::today() const {
     localtime_r(&now, &local);
     return CivilDate{To16(local.tm_mday), To16(local.tm_mon + 1), To16(local.tm_year + 1900)};
 }
+
+std::int64_t SystemClock::utcSeconds() const { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 DayNumber TodayDayNumber(const Clock& clock) {
     const CivilDate d = clock.today();

@@ -11,7 +11,7 @@ namespace kal {
 
 using DayNumber = std::int32_t;
 
-// Julian Day Number of DayNumber 0 (17 November 1858) minus one.
+// The Julian Day Number of DayNumber 0 (17 November 1858).
 inline constexpr std::int32_t kDayNumberOffset = 2400001;
 
 struct CivilDate {
@@ -56,12 +56,16 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual CivilDate today() const = 0;  // the local calendar date
+    // The instant, in seconds since 1970-01-01 00:00 UTC: what an export
+    // stamps as the time it was made.
+    virtual std::int64_t utcSeconds() const = 0;
 };
 
 // The system's clock in the local time zone.
 class SystemClock final : public Clock {
 public:
     CivilDate today() const override;
+    std::int64_t utcSeconds() const override;
 };
 
 DayNumber TodayDayNumber(const Clock& clock);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codepage/czech_codepage.h"
+#include "engine/fixed_text.h"
 
 namespace kal {
 
@@ -53,12 +54,19 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
     rec.weekdayName.resize(8);
     std::memcpy(rec.weekdayName.data(), form.display, 8);
 
-    row.rowText1.resize(8 + rec.dateText.size());
-    std::memcpy(row.rowText1.data(), form.display, 8);
-    std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), rec.dateText.size());
+    if (rec.dateText.size() == 10 && row.rowText1.size() == 18) {  // copies of known length
+        std::memcpy(row.rowText1.data(), form.display, 8);
+        std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), 10);
+    } else {
+        row.rowText1.resize(8 + rec.dateText.size());
+        std::memcpy(row.rowText1.data(), form.display, 8);
+        std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), rec.dateText.size());
+    }
 
     if (rec.fixedFeast.empty() && rec.comment.empty()) {
         row.rowText3.clear();
+    } else if (rec.comment.empty()) {
+        OverwriteText(row.rowText3, rec.fixedFeast.data(), rec.fixedFeast.size());
     } else {
         row.rowText3.assign(rec.fixedFeast);
         if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";

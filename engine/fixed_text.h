@@ -6,6 +6,20 @@
 
 namespace kal {
 
+// The numbers 0..99 as two characters, padded with a blank or with a zero.
+struct TwoDigitTexts {
+    char blank[100][2];
+    char zero[100][2];
+    constexpr TwoDigitTexts() : blank(), zero() {
+        for (int v = 0; v < 100; ++v) {
+            blank[v][0] = v < 10 ? ' ' : static_cast<char>('0' + v / 10);
+            zero[v][0] = static_cast<char>('0' + v / 10);
+            blank[v][1] = zero[v][1] = static_cast<char>('0' + v % 10);
+        }
+    }
+};
+inline constexpr TwoDigitTexts kTwoDigits;
+
 // Writes value right-aligned in a field of `width` characters, padded with
 // blanks; a wider number is written in full. Gives the end; needs room for
 // max(width, 20) characters.
@@ -21,6 +35,25 @@ inline char* PutRightAligned(char* p, std::int64_t value, int width) {
     for (int k = len; k < width; ++k) *p++ = ' ';
     while (len > 0) *p++ = digits[--len];
     return p;
+}
+
+// PutRightAligned(p, value, 2), from the table for 0..99.
+inline char* PutTwoColumns(char* p, std::int64_t value) {
+    if (static_cast<std::uint64_t>(value) < 100) {
+        std::memcpy(p, kTwoDigits.blank[value], 2);
+        return p + 2;
+    }
+    return PutRightAligned(p, value, 2);
+}
+
+// PutRightAligned(p, value, 4), from the table for 1000..9999.
+inline char* PutFourColumns(char* p, std::int64_t value) {
+    if (value >= 1000 && value <= 9999) {
+        std::memcpy(p, kTwoDigits.zero[value / 100], 2);
+        std::memcpy(p + 2, kTwoDigits.zero[value % 100], 2);
+        return p + 4;
+    }
+    return PutRightAligned(p, value, 4);
 }
 
 // A day list rewrites its texts for every day, mostly with texts of the same

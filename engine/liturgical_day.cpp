@@ -13,13 +13,15 @@ namespace {
 // The days of a year that the rules and the feasts count from.
 enum class Reference { Easter, ChristmasEve, ChristTheKing, Baptism, HolyFamily };
 
-using ReferenceDays = std::array<std::int64_t, 5>;  // indexed by Reference
+// Reference days come from 16-bit years: they and a few months around them
+// lie far inside 32 bits (below 2^27).
+using ReferenceDays = std::array<DayNumber, 5>;  // indexed by Reference
 
 ReferenceDays DaysOf(const YearReferences& r) {
     return {r.easterDay, r.christmasEve, r.christTheKingSunday, r.baptismSunday, r.holyFamilyDay};
 }
 
-std::int64_t DayOf(const ReferenceDays& days, Reference from, int offset) {
+DayNumber DayOf(const ReferenceDays& days, Reference from, int offset) {
     return days[static_cast<std::size_t>(from)] + offset;
 }
 
@@ -42,11 +44,11 @@ constexpr RuleWeek kRuleWeeks[] = {
 };
 static_assert(std::size(kRuleWeeks) == static_cast<std::size_t>(SeasonRule::OrdinaryTimeToChristTheKing) + 1);
 
-SeasonRule RuleOf(std::int64_t n, const ReferenceDays& days) {
-    const std::int64_t e = days[static_cast<std::size_t>(Reference::Easter)];
-    const std::int64_t x = days[static_cast<std::size_t>(Reference::ChristmasEve)];
-    const std::int64_t k = days[static_cast<std::size_t>(Reference::ChristTheKing)];
-    const std::int64_t b = days[static_cast<std::size_t>(Reference::Baptism)];
+SeasonRule RuleOf(DayNumber n, const ReferenceDays& days) {
+    const DayNumber e = days[static_cast<std::size_t>(Reference::Easter)];
+    const DayNumber x = days[static_cast<std::size_t>(Reference::ChristmasEve)];
+    const DayNumber k = days[static_cast<std::size_t>(Reference::ChristTheKing)];
+    const DayNumber b = days[static_cast<std::size_t>(Reference::Baptism)];
     SeasonRule rule = SeasonRule::ChristTheKingWeek;
     if (e - 46 <= n && n < e) rule = SeasonRule::Lent;
     if (e <= n && n <= e + 49) rule = SeasonRule::EasterSeason;
@@ -59,23 +61,24 @@ SeasonRule RuleOf(std::int64_t n, const ReferenceDays& days) {
 }
 
 // The season, the week value, the psalter week, the cycle and the Sunday's
-// number of out's day, whose date, weekday and reference days are set. In 64
-// bits: outside the exact range the day and its year's reference days can lie
-// far apart.
+// number of out's day, whose date, weekday and reference days are set.
+// Outside the exact range a day can lie far from its year's reference days,
+// so the distance to them takes 64 bits.
 void ApplyRules(LiturgicalDay& out) {
-    const std::int64_t n = out.dayNumber;
+    const DayNumber n = out.dayNumber;
     const ReferenceDays days = DaysOf(out.refs);
-    const std::int64_t e = out.refs.easterDay;
-    const std::int64_t x = out.refs.christmasEve;
-    const std::int64_t k = out.refs.christTheKingSunday;
+    const DayNumber e = out.refs.easterDay;
+    const DayNumber x = out.refs.christmasEve;
+    const DayNumber k = out.refs.christTheKingSunday;
 
     const SeasonRule rule = RuleOf(n, days);
     const RuleWeek& week = kRuleWeeks[static_cast<std::size_t>(rule)];
     out.season = week.season;
     out.seasonRule = rule;
     // W kept as sevenths, so that it stays exact.
-    const std::int64_t sevenths =
-        rule == SeasonRule::ChristTheKingWeek ? 0 : n - DayOf(days, week.from, week.offset) + 7 * week.add;
+    const std::int64_t sevenths = rule == SeasonRule::ChristTheKingWeek
+                                      ? 0
+                                      : std::int64_t{n} - DayOf(days, week.from, week.offset) + 7 * week.add;
     out.weekSevenths = sevenths;
 
     // The psalter follows the 34th week of Ordinary Time on K..K+6, and in a
@@ -86,13 +89,14 @@ void ApplyRules(LiturgicalDay& out) {
     if (rule == SeasonRule::ChristmasInJanuary && DateOfDayNumber(out.refs.baptismSunday).day == 7)
         psalterSevenths -= 7;
     const std::int64_t trunc = (psalterSevenths + 21) / 7;  // Trunc(W + 3)
-    int p = static_cast<int>(FloorMod(trunc, 4)) + 1;
+    int p = static_cast<int>(trunc & 3) + 1;                // & 3: the remainder in 0..3
     if (n > x) p = 1;
     if (e - 2 <= n && n < e + 7) p = 0;
     out.psalterWeek = p;
 
-    const std::int64_t year = out.date.year;
-    out.readingCycle = static_cast<int>(FloorMod(n > k ? year : year + 2, 3)) + 1;
+    // A multiple of 3 above the lowest 16-bit year keeps the remainder in 0..2.
+    const auto year = static_cast<unsigned>(out.date.year + (n > k ? 0 : 2) + 3 * 32768);
+    out.readingCycle = static_cast<int>(year % 3) + 1;
 
     out.sundayNumber = 0;
     if (out.weekday == 7) {
@@ -154,12 +158,78 @@ constexpr bool InFeastOrder() {
 }
 static_assert(InFeastOrder());
 
+// Which feasts of a list fall on a day, found without testing each: those
+// counted from Easter by their distance to it (Ash Wednesday to the Sacred
+// Heart), those counted from another day one by one, the dated ones by their
+// date. Every entry of a list has a day of its own (checked when compiling),
+// so each table place holds one entry. -1: none.
+inline constexpr int kFirstFromEaster = -46;
+inline constexpr int kLastFromEaster = 68;
+template <std::size_t N>
+struct FeastDays {
+    std::array<std::int8_t, kLastFromEaster - kFirstFromEaster + 1> fromEaster{};
+    std::array<std::int8_t, N> others{};
+    int otherCount = 0;
+    std::array<std::int8_t, 13 * 32> onDate{};  // month x 32 + day
+    bool distinct = true;
+
+    // dated(i): the entry's day and month, or {0, 0} when it is counted.
+    template <class Entry, class Dated>
+    constexpr FeastDays(const Entry (&list)[N], Dated dated) {
+        fromEaster.fill(-1);
+        onDate.fill(-1);
+        for (std::size_t i = 0; i < N; ++i) {
+            const auto [day, month] = dated(list[i]);
+            if (day != 0) {
+                place(onDate, static_cast<std::size_t>(month * 32 + day), i);
+            } else if (list[i].from == Reference::Easter) {
+                if (list[i].offset < kFirstFromEaster || list[i].offset > kLastFromEaster) distinct = false;
+                else place(fromEaster, static_cast<std::size_t>(list[i].offset - kFirstFromEaster), i);
+            } else {
+                for (int k = 0; k < otherCount; ++k)
+                    if (list[others[k]].from == list[i].from && list[others[k]].offset == list[i].offset) distinct = false;
+                others[static_cast<std::size_t>(otherCount++)] = static_cast<std::int8_t>(i);
+            }
+        }
+    }
+
+    template <std::size_t M>
+    constexpr void place(std::array<std::int8_t, M>& table, std::size_t at, std::size_t entry) {
+        if (table[at] >= 0) distinct = false;
+        table[at] = static_cast<std::int8_t>(entry);
+    }
+
+    // Calls take(i) for each entry on the day.
+    template <class Entry, class Take>
+    void forEachOn(const Entry (&list)[N], const LiturgicalDay& ld, Take take) const {
+        const std::int64_t fromE = std::int64_t{ld.dayNumber} - ld.refs.easterDay;
+        if (fromE >= kFirstFromEaster && fromE <= kLastFromEaster)
+            if (const int i = fromEaster[static_cast<std::size_t>(fromE - kFirstFromEaster)]; i >= 0) take(i);
+        const ReferenceDays days = DaysOf(ld.refs);
+        for (int k = 0; k < otherCount; ++k) {
+            const Entry& f = list[others[static_cast<std::size_t>(k)]];
+            if (ld.dayNumber == DayOf(days, f.from, f.offset)) take(others[static_cast<std::size_t>(k)]);
+        }
+        if (ld.date.day >= 1 && ld.date.day <= 31 && ld.date.month >= 1 && ld.date.month <= 12)
+            if (const int i = onDate[static_cast<std::size_t>(ld.date.month * 32 + ld.date.day)]; i >= 0) take(i);
+    }
+};
+
+struct DayMonth {
+    int day, month;
+};
+
+constexpr FeastDays<std::size(kLiturdenFeasts)> kLiturdenFeastDays(kLiturdenFeasts,
+                                                                    [](const LiturdenFeast&) { return DayMonth{0, 0}; });
+static_assert(kLiturdenFeastDays.distinct);
+
+// The last of the list's feasts on the day: a later one wins.
 const LiturdenFeast* FindLiturdenFeast(const LiturgicalDay& ld, bool catholicMode) {
-    const ReferenceDays days = DaysOf(ld.refs);
-    const LiturdenFeast* found = nullptr;
-    for (const LiturdenFeast& f : kLiturdenFeasts)
-        if ((catholicMode || !f.catholicOnly) && ld.dayNumber == DayOf(days, f.from, f.offset)) found = &f;
-    return found;
+    int found = -1;
+    kLiturdenFeastDays.forEachOn(kLiturdenFeasts, ld, [&](int i) {
+        if (i > found && (catholicMode || !kLiturdenFeasts[i].catholicOnly)) found = i;
+    });
+    return found >= 0 ? &kLiturdenFeasts[found] : nullptr;
 }
 
 // LITURDOS's built-in feasts, on a date or counted from a reference day, in
@@ -209,16 +279,22 @@ constexpr LiturdosFeast kLiturdosFeasts[] = {
     Counted(Reference::ChristTheKing, 0, "J. Krale  "),
 };
 
+constexpr FeastDays<std::size(kLiturdosFeasts)> kLiturdosFeastDays(
+    kLiturdosFeasts, [](const LiturdosFeast& f) { return DayMonth{f.day, f.month}; });
+static_assert(kLiturdosFeastDays.distinct);
+
 void FindLiturdosFeasts(const LiturgicalDay& ld, const char*& movable, const char*& fixed) {
-    const ReferenceDays days = DaysOf(ld.refs);
-    const std::int64_t n = ld.dayNumber;
-    const std::int64_t e = ld.refs.easterDay;
+    const DayNumber n = ld.dayNumber;
+    const DayNumber e = ld.refs.easterDay;
     const bool sundayOrEasterWeeks = ld.weekday == 7 || (e - 7 < n && n < e + 7);
-    for (const LiturdosFeast& f : kLiturdosFeasts) {
-        const bool match =
-            f.day != 0 ? ld.date.day == f.day && ld.date.month == f.month : n == DayOf(days, f.from, f.offset);
-        if (match) (f.fixedAroundEaster && sundayOrEasterWeeks ? fixed : movable) = f.text;
-    }
+    int lastMovable = -1;
+    int lastFixed = -1;
+    kLiturdosFeastDays.forEachOn(kLiturdosFeasts, ld, [&](int i) {
+        int& last = kLiturdosFeasts[i].fixedAroundEaster && sundayOrEasterWeeks ? lastFixed : lastMovable;
+        if (i > last) last = i;
+    });
+    if (lastMovable >= 0) movable = kLiturdosFeasts[lastMovable].text;
+    if (lastFixed >= 0) fixed = kLiturdosFeasts[lastFixed].text;
 }
 
 }  // namespace
@@ -267,43 +343,48 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     LiturgicalDay ld;
     ComputeDay(n, ld);
 
-    rec.sundayLabel.clear();
-    rec.comment.clear();
-    rec.psalterWeek.clear();
-    rec.movableFeast.clear();
-    rec.fixedFeast.clear();
+    // Each field written once: a text of the same length is copied over the
+    // last day's in place.
     OverwriteText(rec.seasonCode, SeasonCode(ld.season), 3);
-    if (ctx.lookup) {
-        const std::string_view comment = ctx.lookup->commentFor(n);
-        if (!comment.empty()) rec.comment.assign(comment);
-    }
+    const std::string_view comment = ctx.lookup ? ctx.lookup->commentFor(n) : std::string_view();
+    if (!comment.empty()) OverwriteText(rec.comment, comment.data(), comment.size());
+    else rec.comment.clear();
     AssignWeekdayText(rec.weekdayName, ld.weekday);
     AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
-    if (ld.psalterWeek != 0) rec.psalterWeek.push_back(static_cast<char>('0' + ld.psalterWeek));
+    if (ld.psalterWeek != 0) {
+        const char digit = static_cast<char>('0' + ld.psalterWeek);
+        if (rec.psalterWeek.size() == 1) rec.psalterWeek[0] = digit;
+        else rec.psalterWeek.assign(1, digit);
+    } else {
+        rec.psalterWeek.clear();
+    }
     if (ld.weekday == 7) {
         char label[24];
         label[0] = "ABC"[ld.readingCycle - 1];
         label[1] = ' ';
-        char* end = PutRightAligned(label + 2, ld.sundayNumber, 2);
+        char* end = PutTwoColumns(label + 2, ld.sundayNumber);
         *end++ = '.';
-        OverwriteText(rec.sundayLabel, label, static_cast<std::size_t>(end - label));
-    }
-
-    if (ctx.program == Program::Liturden) {
-        if (const LiturdenFeast* f = FindLiturdenFeast(ld, ctx.catholicMode)) OverwriteText(rec.movableFeast, f->text, 10);
+        const auto length = static_cast<std::size_t>(end - label);
+        if (length == 5) OverwriteText(rec.sundayLabel, label, 5);  // a copy of known length
+        else OverwriteText(rec.sundayLabel, label, length);
     } else {
-        const char* movable = nullptr;
-        const char* fixed = nullptr;
-        FindLiturdosFeasts(ld, movable, fixed);
-        if (movable) OverwriteText(rec.movableFeast, movable, 10);
-        if (fixed) OverwriteText(rec.fixedFeast, fixed, 10);
+        rec.sundayLabel.clear();
     }
 
-    if (ctx.lookup) {
-        const std::string_view feast = ctx.lookup->feastFor(ld.date.day, ld.date.month);
-        // LITURDOS keeps its built-in text where the user has none.
-        if (!feast.empty()) rec.fixedFeast.assign(feast);
+    const char* movable = nullptr;
+    const char* fixed = nullptr;
+    if (ctx.program == Program::Liturden) {
+        if (const LiturdenFeast* f = FindLiturdenFeast(ld, ctx.catholicMode)) movable = f->text;
+    } else {
+        FindLiturdosFeasts(ld, movable, fixed);
     }
+    if (movable) OverwriteText(rec.movableFeast, movable, 10);
+    else rec.movableFeast.clear();
+    // LITURDOS keeps its built-in text where the user has none.
+    const std::string_view feast = ctx.lookup ? ctx.lookup->feastFor(ld.date.day, ld.date.month) : std::string_view();
+    if (!feast.empty()) OverwriteText(rec.fixedFeast, feast.data(), feast.size());
+    else if (fixed) OverwriteText(rec.fixedFeast, fixed, 10);
+    else rec.fixedFeast.clear();
     if constexpr (Keep) {
         SetCycles(ld);
         *out = ld;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         loaded = ParseComments(bytes, "zapisy.dat");
     } catch (const DataFileError& e) {
-        Require(std::string_view(e.what()).find("zapisy.dat") != std::string_view::npos);
+        Require(e.kind() == FileErrorKind::BadLine && e.file() == "zapisy.dat" && e.line() > 0);
         return 0;
     }
     Require(loaded.size() <= static_cast<std::size_t>(maxComments));

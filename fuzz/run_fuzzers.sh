@@ -15,10 +15,10 @@ fi
 bindir=$1
 seconds=$2
 here=$(cd "$(dirname "$0")" && pwd)
-targets=(fuzz_comments fuzz_feasts_liturden fuzz_feasts_liturdos fuzz_convert_czech fuzz_input_decoder)
+targets=(fuzz_comments fuzz_feasts_liturden fuzz_feasts_liturdos fuzz_convert_czech fuzz_input_decoder fuzz_ics_folding)
 # Long enough for 400 entries or a full line of 255 bytes; the text
-# conversions need no more than a few lines.
-declare -A max_len=([fuzz_convert_czech]=512 [fuzz_input_decoder]=512)
+# conversions need no more than a few lines, the folder a few folds.
+declare -A max_len=([fuzz_convert_czech]=512 [fuzz_input_decoder]=512 [fuzz_ics_folding]=512)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kal-fuzz.XXXXXX")
 keep=0

@@ -86,7 +86,8 @@ void WindowCommentDialogue::showChangesRefused(const std::string& reason) {
     Env().dialogs->showMessage(FromUtf8(reason));
 }
 
-void WindowCommentDialogue::showSaveFailed(const std::string& reason) {
+void WindowCommentDialogue::showSaveFailed(const DataFileError& error) {
+    const std::string reason = error.what();
     if (command_ == Command::Prune) {
         Env().dialogs->showMessage(QStringLiteral("Komentáře nebyly smazány.\n") + FromUtf8(reason));
         return;

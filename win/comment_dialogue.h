@@ -21,7 +21,7 @@ public:
     bool confirmPrune() override;
     void refusePrune() override;
     void showChangesRefused(const std::string& reason) override;
-    void showSaveFailed(const std::string& reason) override;
+    void showSaveFailed(const DataFileError& error) override;
 
 private:
     Command command_;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
+#include <QWidget>
 
 #include <cerrno>
 #include <cstdio>
@@ -100,13 +101,19 @@ private:
     QtMessageHandler previous_ = nullptr;
 };
 
+// Ends the program after the first paint of the main window or a control on
+// it that comes once the first activation has filled the list (on some
+// platforms the window is painted before it is activated).
 class FirstPaintWatcher final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !done_) {
-            done_ = true;
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        if (e->type() == QEvent::Paint && !done_ && Form1 && !Form1->firstActivation) {
+            const auto* widget = qobject_cast<const QWidget*>(o);
+            if (widget && widget->window() == Form1) {
+                done_ = true;
+                QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            }
         }
         return QObject::eventFilter(o, e);
     }
@@ -164,7 +171,7 @@ int RunLiturden(int argc, char** argv, const RunOptions& options) {
         if (Form1) ui::Invoke([] { Form1->bringToFront(); });
     };
     FirstPaintWatcher watcher;
-    if (options.exitAfterFirstPaint) Form1->installEventFilter(&watcher);
+    if (options.exitAfterFirstPaint) qApp->installEventFilter(&watcher);
 
     Form1->show();
     Form1->raise();

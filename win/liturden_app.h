@@ -8,7 +8,7 @@
 namespace kal::win {
 
 struct RunOptions {
-    // Ends the program once the main window has been painted for the first time.
+    // Ends the program once the main window has been painted with its list filled.
     bool exitAfterFirstPaint = false;
 };
 

@@ -6,15 +6,16 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/comment_commands.h"
 #include "data/data_files.h"
-#include "data/legacy_text.h"
+#include "data/placement_file.h"
+#include "data/replace_file.h"
 #include "win/comment_dialogue.h"
 #include "data/data_home.h"
 #include "win/date_dialog.h"
@@ -63,25 +64,6 @@ TShape* MakeBar(QWidget* parent, int left, int top, int height) {
 
 }  // namespace
 
-// The settings and the export are written whole, but like every file of the
-// user's only under the file's lock and only over a regular file.
-void ReplaceFile(const std::filesystem::path& file, const std::function<std::string(const std::string& old)>& compose,
-                 bool mustBeReadable) {
-    FileLock lock(file, std::chrono::milliseconds(2000));
-    try {
-        std::string old;
-        if (mustBeReadable && !lock.created()) ReadWholeDescriptor(lock.fd(), file, old);
-        WriteFileAtomically(file, compose(old));
-    } catch (...) {
-        lock.removeCreated();
-        throw;
-    }
-}
-
-void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable) {
-    ReplaceFile(file, [&content](const std::string&) { return content; }, mustBeReadable);
-}
-
 bool TitleBarReachable(std::int64_t left, std::int64_t top, int outerWidth, int titleHeight,
                        const std::vector<QRect>& screens) {
     const std::int64_t right = left + outerWidth, bottom = top + titleHeight;
@@ -113,21 +95,21 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
 
     // Row labels first: the panels lie over them. The middle and right
     // columns come after the left one, whose box reaches under them.
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         auto* l = new TLabel(this);
         l->SetFont(TFont{"Courier New CE", -13, true, kBlack});
         l->SetBounds(8, 32 + 16 * r, 249, 15);
         l->WordWrap = true;
         dateLabels[r] = l;
     }
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         auto* l = new TLabel(this);
         l->AutoSize = true;
         l->SetFont(TFont{"Courier New CE", -13, false, kBlack});
         l->SetBounds(160, 32 + 16 * r, 56, 16);
         liturgyLabels[r] = l;
     }
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         auto* l = new TLabel(this);
         l->SetFont(TFont{"Times New Roman CE", -13, false, kBlack});
         l->SetBounds(248, 32 + 16 * r, 400, 15);
@@ -135,7 +117,7 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
         noteLabels[r] = l;
     }
     for (auto* column : {&dateLabels, &liturgyLabels, &noteLabels})
-        for (int r = 0; r < DayList::kRows; ++r) {
+        for (int r = 0; r < kLiturdenDays.rows; ++r) {
             TLabel* l = (*column)[r];
             l->Tag = r;
             l->ShowHint = false;
@@ -309,11 +291,11 @@ void TForm1::redraw(const DayList::Redraw& rows) {
     if (rows.everyRow)
         refillDayList();
     else
-        for (int r : rows.rows) drawRow(r);
+        for (int i = 0; i < rows.count; ++i) drawRow(rows.rows[i]);
 }
 
 void TForm1::refillDayList() {
-    for (int r = 0; r < DayList::kRows; ++r) drawRow(r);
+    for (int r = 0; r < kLiturdenDays.rows; ++r) drawRow(r);
 }
 
 void TForm1::drawRow(int r) {
@@ -475,58 +457,18 @@ void TForm1::applyRowFontHeight() {
         }
 }
 
-namespace {
-
-struct SavedPlacement {
-    std::optional<std::int32_t> left, top, width;
-};
-
-// The settings file's numbers, each the first of its line, up to the first
-// that does not read.
-SavedPlacement ReadPlacement(const std::string& bytes) {
-    LegacyTextReader in(bytes);
-    auto next = [&in](std::optional<std::int32_t>& value) {
-        const auto n = in.readNumber();
-        if (n.status == LegacyTextReader::NumberStatus::Invalid) return false;
-        in.skipLine();
-        value = n.value;
-        return true;
-    };
-    SavedPlacement p;
-    if (next(p.left) && next(p.top)) next(p.width);
-    return p;
-}
-
-}  // namespace
-
 void TForm1::saveWindowPlacement() {
     const bool positions = Env().windowPositions;
     const QPoint at = positions ? QPoint(OuterLeft(), OuterTop()) : CentredPosition();
-    const int width = OuterWidth();
-    // What stands there must read as a settings file could: a file far too
-    // big for one belongs to someone else and stays.
-    ReplaceFile(
-        dataFile("liturden.ini"),
-        [&](const std::string& old) {
-            std::int64_t left = at.x(), top = at.y();
-            // Where the window system keeps the place to itself only the width
-            // is this window's to save: a place saved elsewhere stays. (An
-            // empty file would read as 0 and 0.)
-            if (const SavedPlacement saved = ReadPlacement(old); !positions && !old.empty() && saved.left && saved.top) {
-                left = *saved.left;
-                top = *saved.top;
-            }
-            return std::to_string(left) + "\r\n" + std::to_string(top) + "\r\n" + std::to_string(width) + "\r\n";
-        },
-        true);
+    SavePlacement(dataFile("liturden.ini"), at.x(), at.y(), OuterWidth(), !positions);
 }
 
 void TForm1::loadWindowPlacement() {
-    std::string bytes;
     // A file that cannot be read at all (a directory, a FIFO, a device) is
     // reported by the caller; only its content is read silently.
-    if (!ReadWholeFile(dataFile("liturden.ini"), bytes)) return;
-    const auto [left, top, width] = ReadPlacement(bytes);
+    const std::optional<SavedPlacement> saved = LoadPlacement(dataFile("liturden.ini"));
+    if (!saved) return;
+    const auto [left, top, width] = *saved;
     if (!left) return;
     // Only the menu's sizes are this window's: a width outside them (nothing,
     // or far beyond any screen) is left unapplied.
@@ -560,7 +502,7 @@ void TForm1::exportDayList() {
     if (firstActivation) return;  // no rows yet
     const std::filesystem::path file = dataFile("liturden.txt");
     std::string content;
-    for (int r = 0; r < DayList::kRows; ++r) {
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
         // UTF-8, as the desktop's editors read a text file; nothing reads it back.
         const QString line = FromCp1250(dateLabels[r]->Caption()) + QLatin1Char(' ') +
                              FromCp1250(liturgyLabels[r]->Caption()) + QLatin1Char(' ') +
@@ -568,7 +510,7 @@ void TForm1::exportDayList() {
         content += line.toStdString();
         content += "\r\n";
     }
-    ReplaceFile(file, content, false);
+    ReplaceFile(file, content);
     const auto notOpened = [file] {
         Env().dialogs->showMessage(QStringLiteral("Dny jsou zapsány do souboru\n%1\n"
                                                   "Otevřít ho ale nelze: chybí program, který otevírá soubory "

@@ -6,9 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "data/comment_store.h"
@@ -65,7 +63,7 @@ public:
     void wheelTurned(bool up, QPoint at);
 
     const DayNumber today;
-    DayList days;
+    DayList days{kLiturdenDays};
     bool firstActivation = true;
     bool repeatActive = false;
     bool catholicMode = true;
@@ -73,9 +71,9 @@ public:
     FeastList feasts{FeastFileKind::Liturden};
 
     // The three columns of the rows; each label's Tag is its row.
-    std::array<ui::TLabel*, DayList::kRows> dateLabels{};     // Label10 .. Label24
-    std::array<ui::TLabel*, DayList::kRows> liturgyLabels{};  // Label110 .. Label124
-    std::array<ui::TLabel*, DayList::kRows> noteLabels{};     // Label210 .. Label224
+    std::array<ui::TLabel*, kLiturdenDays.rows> dateLabels{};     // Label10 .. Label24
+    std::array<ui::TLabel*, kLiturdenDays.rows> liturgyLabels{};  // Label110 .. Label124
+    std::array<ui::TLabel*, kLiturdenDays.rows> noteLabels{};     // Label210 .. Label224
 
     // Controls, by their designed names.
     ui::TPanel* Panel1;
@@ -170,13 +168,6 @@ private:
 };
 
 extern TForm1* Form1;
-
-// Replaces a whole file under its lock; only a regular file, and with
-// mustBeReadable only one that reads as a data file (not too big), whose
-// old content the new one may then be made from.
-void ReplaceFile(const std::filesystem::path& file, const std::string& content, bool mustBeReadable);
-void ReplaceFile(const std::filesystem::path& file, const std::function<std::string(const std::string& old)>& compose,
-                 bool mustBeReadable);
 
 // Font height of the row labels for an outer window width.
 int RowFontHeightForWidth(int outerWidth);

@@ -49,7 +49,12 @@ public:
         fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd_ < 0) return;
         // A holder needs milliseconds; one that is stopped must not hang every later start.
-        if (!LockBy(fd_, std::chrono::steady_clock::now() + std::chrono::seconds(5)))
+        bool locked = false;
+        try {
+            locked = LockBy(fd_, std::chrono::steady_clock::now() + std::chrono::seconds(5), path);
+        } catch (const DataFileError&) {
+        }
+        if (!locked)
             std::fprintf(stderr, "liturden: %s stays locked; checking for a running instance without it\n",
                          path.c_str());
     }

@@ -37,8 +37,6 @@ public:
     // Called on every notification from a later start.
     std::function<void()> onNotified;
     const QString& name() const { return name_; }
-    // The channel's socket, once claim() has found the directory.
-    const QString& socketPath() const { return socketPath_; }
 
 private:
     bool notifyRunning();

@@ -58,7 +58,7 @@ void BM_SaveComments400(benchmark::State& state) {
     const ScratchDir dir;
     CommentStore store(dir.path() / "zapisy.dat");
     store.assignEntries(FullComments());
-    for (auto _ : state) store.saveComments();
+    for (auto _ : state) store.saveComments([](CommentStore&) { return true; });
 }
 BENCHMARK(BM_SaveComments400)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

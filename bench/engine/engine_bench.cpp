@@ -2,7 +2,10 @@
 // list runs them: nothing cached, every lookup scanned in full.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <vector>
 
 #include "bench/engine/full_stores.h"
 #include "data/comment_commands.h"
@@ -48,6 +51,45 @@ BENCHMARK_CAPTURE(BM_ComputeDayRecord, liturden_empty, kal::Program::Liturden, f
 BENCHMARK_CAPTURE(BM_ComputeDayRecord, liturden_full, kal::Program::Liturden, true);
 BENCHMARK_CAPTURE(BM_ComputeDayRecord, liturdos_empty, kal::Program::Liturdos, false);
 BENCHMARK_CAPTURE(BM_ComputeDayRecord, liturdos_full, kal::Program::Liturdos, true);
+
+// Full stores against empty ones in the same run: blocks of the same days
+// computed in turns with each, so that a busy machine slows both alike. The
+// benchmark's time is the full stores' block; "ratio" is the median of the
+// blocks' full / empty, "full_ns" and "empty_ns" the medians per day.
+void BM_FullAgainstEmptyStores(benchmark::State& state, kal::Program program) {
+    using Clock = std::chrono::steady_clock;
+    const Program full(program, true);
+    const Program empty(program, false);
+    constexpr int kBlock = 2048;
+    DayRecord rec;
+    std::vector<double> ratios, fullDay, emptyDay;
+    std::int64_t first = 0;
+    for (auto _ : state) {
+        double t[2];
+        for (const Program* p : {&full, &empty}) {
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < kBlock; ++i) {
+                ComputeDayRecord(DayOf(first + i), rec, p->ctx);
+                benchmark::DoNotOptimize(rec);
+            }
+            t[p == &full ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        first += kBlock;
+        state.SetIterationTime(t[0]);
+        fullDay.push_back(1e9 * t[0] / kBlock);
+        emptyDay.push_back(1e9 * t[1] / kBlock);
+        ratios.push_back(t[0] / t[1]);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["full_ns"] = median(fullDay);
+    state.counters["empty_ns"] = median(emptyDay);
+    state.counters["ratio"] = median(ratios);
+}
+BENCHMARK_CAPTURE(BM_FullAgainstEmptyStores, liturden, kal::Program::Liturden)->UseManualTime();
+BENCHMARK_CAPTURE(BM_FullAgainstEmptyStores, liturdos, kal::Program::Liturdos)->UseManualTime();
 
 // The same days without any lookup: the arithmetic and the texts alone.
 void BM_ComputeDayRecord_NoLookup(benchmark::State& state) {

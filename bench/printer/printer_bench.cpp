@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -81,6 +83,60 @@ BENCHMARK_CAPTURE(BM_Printer500Years, json_full_files, true, Words{"rows", "--fo
     ->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Printer500Years, ics_full_files, true, Words{"ics"})
     ->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Two commands run in turns, each pair on the same machine within moments of
+// each other, so that a busy machine slows both alike. Reports both medians
+// and the median of the pairs' ratios (first / second); the benchmark's own
+// time is the first command's.
+void RunPairs(benchmark::State& state, const std::vector<std::string>& first, const std::vector<std::string>& second) {
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> a, b, ratio;
+    bool firstFirst = true;
+    for (auto _ : state) {
+        double t[2] = {0, 0};
+        for (int k = 0; k < 2; ++k) {
+            const bool runFirst = (k == 0) == firstFirst;
+            const Clock::time_point start = Clock::now();
+            if (RunOnce(runFirst ? first : second) != 0) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            t[runFirst ? 0 : 1] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        firstFirst = !firstFirst;  // neither always runs on a cache the other warmed
+        state.SetIterationTime(t[0]);
+        a.push_back(t[0]);
+        b.push_back(t[1]);
+        ratio.push_back(t[0] / t[1]);
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    state.counters["first_ms"] = 1000 * median(a);
+    state.counters["second_ms"] = 1000 * median(b);
+    state.counters["ratio"] = median(ratio);
+}
+
+std::vector<std::string> PrinterArgs(const DataDir& dir) {
+    return {LITURGY_BINARY, "rows", "--from", "1700-01-01", "--days", "182621", "--dir", dir.path().string()};
+}
+
+// The printer's whole run against the hand-written loop computing the same
+// rows without printing them.
+void BM_PrinterAgainstHandLoop(benchmark::State& state) {
+    const DataDir none(false);
+    RunPairs(state, PrinterArgs(none), {HAND_LOOP_BINARY});
+}
+BENCHMARK(BM_PrinterAgainstHandLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
+
+// The printer's whole run with 400 comments and 400 feasts against no files.
+void BM_PrinterFullAgainstNoFiles(benchmark::State& state) {
+    const DataDir full(true);
+    const DataDir none(false);
+    RunPairs(state, PrinterArgs(full), PrinterArgs(none));
+}
+BENCHMARK(BM_PrinterFullAgainstNoFiles)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
 }  // namespace
 }  // namespace kal::bench

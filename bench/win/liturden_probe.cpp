@@ -1,4 +1,5 @@
-// The real program's start, ending once its window has been painted.
+// The real program's start, ending once its window has been painted with
+// the list filled by the first activation.
 #include "win/liturden_app.h"
 
 int main(int argc, char** argv) {

@@ -225,6 +225,11 @@ TEST(Celebrations, TwoMemorialsOnOneDay) {
     EXPECT_EQ(PrincipalKey(13, 6, 2015), "-");
     EXPECT_TRUE(Lists(13, 6, 2015, "immaculate-heart", CelebrationKind::Optional));
     EXPECT_TRUE(Lists(13, 6, 2015, "anthony-padua", CelebrationKind::Optional));
+    for (const Celebration& c : Day(13, 6, 2015)) {
+        if (c.kind == CelebrationKind::Optional) {
+            EXPECT_EQ(c.rankName, "nezávazná památka") << c.name;
+        }
+    }
     // The Immaculate Heart impeded by St John the Baptist (2017) is left out.
     EXPECT_EQ(PrincipalKey(24, 6, 2017), "john-baptist-birth");
     EXPECT_EQ(Day(24, 6, 2017).size(), 1u);
@@ -298,6 +303,31 @@ TEST(Celebrations, ColoursAndNames) {
     EXPECT_EQ(Day(22, 12, 2025).front().rank, 9);
     EXPECT_EQ(Day(29, 7, 2020).front().name, "Sv. Marty");
     EXPECT_EQ(Day(29, 7, 2021).front().name, "Sv. Marty, Marie a Lazara");
+}
+
+// The Lord's movable days as the Czech books title them: in the genitive that
+// follows "slavnost" or "svátek", as every other title of the calendar.
+TEST(Celebrations, TheLordsDaysAreTitledAsInTheBooks) {
+    struct Titled {
+        int d, m, y;
+        const char* name;
+    };
+    const Titled cases[] = {
+        {11, 1, 2026, "Křtu Páně"},
+        {28, 12, 2025, "Svaté rodiny Ježíše, Marie a Josefa"},
+        {30, 12, 2022, "Svaté rodiny Ježíše, Marie a Josefa"},
+        {31, 5, 2026, "Nejsvětější Trojice"},
+        {4, 6, 2026, "Těla a Krve Páně"},
+        {12, 6, 2026, "Nejsvětějšího Srdce Ježíšova"},
+        {28, 5, 2026, "Ježíše Krista, nejvyššího a věčného kněze"},
+        {22, 11, 2026, "Ježíše Krista Krále"},
+    };
+    for (const Titled& c : cases) {
+        const auto day = Day(c.d, c.m, c.y);
+        ASSERT_FALSE(day.empty());
+        EXPECT_EQ(day.front().name, c.name) << c.d << "." << c.m << "." << c.y;
+    }
+    EXPECT_EQ(ShortName35(Day(28, 5, 2026).front()), "Ježíše Krista, nejvyššího kněze");
 }
 
 TEST(Celebrations, PrintedCelebrationIsAnObligatoryMemorialOrAbove) {

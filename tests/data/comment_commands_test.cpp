@@ -81,9 +81,9 @@ public:
         log.push_back("refused");
         refusals.push_back(reason);
     }
-    void showSaveFailed(const std::string& reason) override {
+    void showSaveFailed(const DataFileError& error) override {
         log.push_back("saveFailed");
-        saveFailures.push_back(reason);
+        saveFailures.push_back(error.kind());
     }
 
     bool scriptUsedUp() const { return answers_.empty() && confirmations_.empty(); }
@@ -94,7 +94,7 @@ public:
     int confirmAsked = 0;
     int pruneRefused = 0;
     std::vector<std::string> refusals;
-    std::vector<std::string> saveFailures;
+    std::vector<FileErrorKind> saveFailures;
     std::vector<std::string> log;  // the order of what the user saw
 
 private:
@@ -304,7 +304,7 @@ TEST_F(Commands, SaveFailureOffersTheTextAgain) {
     EXPECT_EQ(ui.log, (std::vector<std::string>{"ask", "saveFailed", "ask"}));
     EXPECT_EQ(ui.opened(), (std::vector<std::string>{"", "b"}));
     ASSERT_EQ(ui.saveFailures.size(), 1u);
-    EXPECT_NE(ui.saveFailures[0].find("chráněn proti zápisu"), std::string::npos) << ui.saveFailures[0];
+    EXPECT_EQ(ui.saveFailures[0], FileErrorKind::WriteProtected);
     EXPECT_EQ(store.commentFor(200), "");
     EXPECT_TRUE(store.changesAllowed());
     EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "a"}}));
@@ -324,8 +324,8 @@ TEST_F(Commands, SaveFailureAfterRetryWithTheSameTextSaves) {
     // fixing the folder before pressing OK again would.
     struct Fixing : ScriptedDialogue {
         fs::path file;
-        void showSaveFailed(const std::string& reason) override {
-            ScriptedDialogue::showSaveFailed(reason);
+        void showSaveFailed(const DataFileError& error) override {
+            ScriptedDialogue::showSaveFailed(error);
             fs::permissions(file, fs::perms(0644));
         }
     } ui;
@@ -459,7 +459,7 @@ TEST_F(Commands, AFailedReadIsNotForever) {
         fs::remove_all(file);
         WriteBytes(file, sound);
         if (c.throughUpdate) {
-            EXPECT_TRUE(store.update([](CommentStore& s) {
+            EXPECT_TRUE(store.saveComments([](CommentStore& s) {
                 s.appendComment(200, "b");
                 return true;
             })) << c.name;

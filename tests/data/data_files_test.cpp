@@ -112,7 +112,7 @@ TEST(ResolveDataFile, UpperCaseCommentsFileIsReadAndRewrittenInPlace) {
     store.loadComments();
     EXPECT_EQ(store.commentFor(100), "old");
     store.appendComment(101, "new");
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"ZAPISY.DAT"});
     EXPECT_EQ(ReadBytes(dir / "ZAPISY.DAT"), "        2\r\n      100\r\nold\r\n      101\r\nnew\r\n");
 }
@@ -132,7 +132,7 @@ protected:
 };
 
 TEST_F(AtomicSave, SuccessLeavesNoTemporaryFiles) {
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
     EXPECT_EQ(ReadBytes(file), SerializeComments(store.entries()));
 }
@@ -140,7 +140,7 @@ TEST_F(AtomicSave, SuccessLeavesNoTemporaryFiles) {
 TEST_F(AtomicSave, KeepsFileMode) {
     for (const fs::perms mode : {fs::perms(0640), fs::perms(0604), fs::perms(0600)}) {
         fs::permissions(file, mode);
-        store.saveComments();
+        test::SaveHeld(store);
         EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, mode);
     }
 }
@@ -162,7 +162,7 @@ TEST_F(AtomicSave, SymlinkStaysALink) {
     fs::permissions(dir / "real" / "comments.dat", fs::perms(0600));
     fs::create_symlink(fs::path("real") / "comments.dat", file);
 
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), fs::path("real") / "comments.dat");
     EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), SerializeComments(store.entries()));
@@ -180,15 +180,15 @@ TEST_F(AtomicSave, WriteFailingPartWayKeepsOldFileWhole) {
         const rlimit limit{1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            store.saveComments();
+            test::SaveHeld(store);
         } catch (const DataFileError& e) {
-            return e.file() == file && std::string(e.what()).find("zapisy.dat") != std::string::npos ? 0 : 3;
+            return e.file() == file && e.kind() == FileErrorKind::Io && e.systemError() == EFBIG ? 0 : 3;
         } catch (...) {
             return 2;
         }
         return 1;
     });
-    EXPECT_EQ(code, 0) << "1: saved regardless, 2: wrong exception, 3: error without the file";
+    EXPECT_EQ(code, 0) << "1: saved regardless, 2: wrong exception, 3: not the file's write error";
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
 }
@@ -198,7 +198,7 @@ TEST_F(AtomicSave, FailedRenameRemovesTemporaryFile) {
     fs::remove(file);
     fs::create_directory(file);
     WriteBytes(file / "keep", "k");
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::NotRegular);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
     EXPECT_EQ(ReadBytes(file / "keep"), "k");
     EXPECT_EQ(store.count(), maxComments);  // the store keeps its entries
@@ -208,19 +208,15 @@ TEST_F(AtomicSave, ReadOnlyDirectoryKeepsOldFile) {
     const int code = test::AsUnprivilegedUser({dir.path(), file}, [&] {
         if (::chmod(dir.path().c_str(), 0500) != 0) return 2;
         try {
-            store.saveComments();
+            test::SaveHeld(store);
         } catch (const DataFileError& e) {
-            // The reason in Czech, and the old file is still there.
-            const std::string what = e.what();
-            return what.find("chybí oprávnění") != std::string::npos &&
-                           what.find("původní soubor zůstal beze změny") != std::string::npos
-                       ? 0
-                       : 3;
+            // Refused by the folder, and the old file is still there.
+            return e.kind() == FileErrorKind::Io && e.systemError() == EACCES && e.facts().oldFileKept ? 0 : 3;
         }
         return 1;
     });
     fs::permissions(dir.path(), fs::perms(0700));
-    EXPECT_EQ(code, 0) << "1: saved anyway, 2: no chmod, 3: message, 9x: no unprivileged user";
+    EXPECT_EQ(code, 0) << "1: saved anyway, 2: no chmod, 3: kind, 9x: no unprivileged user";
     EXPECT_EQ(ReadBytes(file), kOld);
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
 }
@@ -238,8 +234,11 @@ TEST(CommentFileUnreachable, NoFileAndNoWayToCreateOneRefusesChanges) {
         EXPECT_NO_THROW(store.loadComments()) << p;
         EXPECT_EQ(store.state(), CommentStore::State::CreateFailed) << p;
         EXPECT_FALSE(store.changesAllowed()) << p;
-        EXPECT_NE(store.refusalReason().find("nelze vytvořit"), std::string::npos) << store.refusalReason();
-        EXPECT_NE(store.refusalReason().find(p.string()), std::string::npos) << store.refusalReason();
+        ASSERT_NE(store.refusalError(), nullptr) << p;
+        EXPECT_EQ(store.refusalError()->kind(), FileErrorKind::Missing) << p;
+        EXPECT_EQ(store.refusalError()->facts().step, FileStep::Create) << p;
+        EXPECT_EQ(store.refusalError()->file(), p);
+        EXPECT_FALSE(store.refusalReason().empty());
         EXPECT_THROW(store.appendComment(1, "x"), std::logic_error);
         EXPECT_FALSE(fs::exists(p)) << p;
     }
@@ -257,7 +256,8 @@ TEST(CommentFileUnreachable, ReadOnlyFolderWithoutFileRefusesChanges) {
             return 3;
         }
         if (store.state() != CommentStore::State::CreateFailed) return 4;
-        return store.refusalReason().find("chybí oprávnění") != std::string::npos ? 0 : 5;
+        const DataFileError* why = store.refusalError();
+        return why != nullptr && why->kind() == FileErrorKind::Io && why->systemError() == EACCES ? 0 : 5;
     });
     fs::permissions(dir.path(), fs::perms(0700));
     EXPECT_EQ(code, 0) << "3: load threw, 4: state, 5: reason";
@@ -268,7 +268,10 @@ TEST(CommentFileUnreachable, FileWhereTheFolderShouldBeFailsTheLoad) {
     ScratchDir dir;
     WriteBytes(dir / "plain", "p");
     CommentStore store(dir / "plain" / "zapisy.dat");
-    EXPECT_THROW(store.loadComments(), DataFileError);
+    const auto error = test::ErrorOf([&] { store.loadComments(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, FileErrorKind::Io);
+    EXPECT_EQ(error->systemError, ENOTDIR);
     EXPECT_EQ(store.state(), CommentStore::State::LoadFailed);
     EXPECT_EQ(ReadBytes(dir / "plain"), "p");
 }
@@ -277,7 +280,7 @@ TEST(CommentFileUnreachable, SaveIntoMissingDirectoryThrows) {
     ScratchDir dir;
     CommentStore store(dir / "gone" / "zapisy.dat");
     store.assignEntries({{1, "a"}});
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::Missing);
     EXPECT_TRUE(test::NamesIn(dir.path()).empty());
 }
 
@@ -285,7 +288,10 @@ TEST(CommentFileUnreachable, LinkLoopIsAnErrorNotAMissingFile) {
     ScratchDir dir;
     fs::create_symlink("zapisy.dat", dir / "zapisy.dat");
     CommentStore store(dir / "zapisy.dat");
-    EXPECT_THROW(store.loadComments(), DataFileError);
+    const auto error = test::ErrorOf([&] { store.loadComments(); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, FileErrorKind::Io);
+    EXPECT_EQ(error->systemError, ELOOP);
     EXPECT_FALSE(store.changesAllowed());
     EXPECT_TRUE(fs::is_symlink(dir / "zapisy.dat"));
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
@@ -295,8 +301,78 @@ TEST(CommentFileUnreachable, DirectoryInPlaceOfFileFailsTheLoad) {
     ScratchDir dir;
     fs::create_directory(dir / "zapisy.dat");
     CommentStore store(dir / "zapisy.dat");
-    EXPECT_THROW(store.loadComments(), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { store.loadComments(); }), FileErrorKind::NotRegular);
     EXPECT_FALSE(store.changesAllowed());
+    ASSERT_NE(store.refusalError(), nullptr);
+    EXPECT_EQ(store.refusalError()->fileType(), FileType::Directory);
+}
+
+TEST(CreateFileExclusively, TakesOnlyAFreeNameAndSaysWhyItCouldNot) {
+    ScratchDir dir;
+    EXPECT_TRUE(CreateFileExclusively(dir / "a.dat", "new"));
+    EXPECT_FALSE(CreateFileExclusively(dir / "a.dat", "other"));
+    EXPECT_EQ(ReadBytes(dir / "a.dat"), "new");
+    try {
+        CreateFileExclusively(dir / "gone" / "a.dat", "x");
+        ADD_FAILURE() << "made in a missing folder";
+    } catch (const DataFileError& e) {
+        EXPECT_EQ(e.kind(), FileErrorKind::Missing);
+        EXPECT_EQ(e.facts().step, FileStep::Create);
+        EXPECT_EQ(e.file(), dir / "gone" / "a.dat");
+    }
+    EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"a.dat"});
+}
+
+// The words the programs show, made in one place from the kind and its facts.
+TEST(FileErrorMessage, EachKindInCzech) {
+    using F = DataFileError::Facts;
+    auto with = [](FileErrorKind kind, FileStep step = FileStep::Read, std::string detail = {}) {
+        F f;
+        f.kind = kind;
+        f.file = "/d/zapisy.dat";
+        f.step = step;
+        f.detail = std::move(detail);
+        return f;
+    };
+    const std::string at = "Soubor „/d/zapisy.dat“: ";
+    struct Case {
+        F facts;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {DataFileError::System("/d/zapisy.dat", FileStep::Open, EACCES).facts(), at + "nelze otevřít (chybí oprávnění)"},
+        {DataFileError::System("/d/zapisy.dat", FileStep::Replace, ENOSPC, true).facts(),
+         at + "nelze přepsat (na disku není volné místo); původní soubor zůstal beze změny"},
+        {DataFileError::System("/d/zapisy.dat", FileStep::Save, ENOENT).facts(),
+         at + "nelze uložit (soubor nebo adresář neexistuje)"},
+        {DataFileError::System("/d/zapisy.dat", FileStep::Load, ENOMEM).facts(), at + "nelze načíst (nedostatek paměti)"},
+        {DataFileError::Busy("/d/zapisy.dat").facts(),
+         at + "soubor právě ukládá jiný program, změna nebyla uložena; zkuste to prosím za chvíli znovu"},
+        {DataFileError::NotRegular("/d/zapisy.dat", FileType::Fifo, false).facts(),
+         at + "je to roura (FIFO), ne obyčejný soubor"},
+        {DataFileError::NotRegular("/d/zapisy.dat", FileType::Directory, true).facts(),
+         at + "je to adresář, ne soubor; nic nebylo uloženo"},
+        {DataFileError::NotRegular("/d/zapisy.dat", FileType::Device, false).facts(),
+         at + "je to zařízení, ne obyčejný soubor"},
+        {DataFileError::TooLarge("/d/zapisy.dat", 2147483648, kMaxDataFileBytes).facts(),
+         at + "je příliš velký (2147483648 bajtů); největší dovolená velikost je 1 MiB, soubor nebyl načten"},
+        {DataFileError::TooLarge("/d/zapisy.dat", -1, 1000).facts(),
+         at + "je příliš velký; největší dovolená velikost je 1000 bajtů, soubor nebyl načten"},
+        {DataFileError::WriteProtected("/d/zapisy.dat").facts(),
+         at + "soubor je chráněn proti zápisu, změna nebyla uložena; původní soubor zůstal beze změny"},
+        {DataFileError::NotANumber("/d/zapisy.dat", 4, "datum", "7b").facts(),
+         "Soubor „/d/zapisy.dat“, řádek 4: datum „7b“ není celé číslo"},
+        {DataFileError::OutOfRange("/d/zapisy.dat", 1, "počet záznamů", 401, 400).facts(),
+         "Soubor „/d/zapisy.dat“, řádek 1: počet záznamů 401 je mimo rozsah 0 až 400; soubor nebyl načten"},
+        {with(FileErrorKind::BadText),
+         at + "komentář obsahuje znak CR nebo 1A, který by soubor poškodil; nic nebylo uloženo"},
+        {with(FileErrorKind::Unsettled), at + "soubor se při načítání stále mění"},
+        {with(FileErrorKind::Io, FileStep::Load, "vector"), at + "nelze načíst (vector)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileErrorMessage(c.facts), c.expected);
+        EXPECT_EQ(DataFileError(c.facts).what(), c.expected);
+    }
 }
 
 }  // namespace

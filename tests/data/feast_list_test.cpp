@@ -324,7 +324,11 @@ TEST_F(FeastFile, UnreadableFileThrows) {
     for (const char* name : {"svatky.dat", "liturden.sva"}) {
         FeastList list(kLiturden);
         bool catholic = true;
-        EXPECT_THROW(list.loadFeasts(dir / name, catholic), DataFileError) << name;
+        const auto error = test::ErrorOf([&] { list.loadFeasts(dir / name, catholic); });
+        ASSERT_TRUE(error) << name;
+        EXPECT_EQ(error->file, dir / name);
+        if (std::string(name) == "svatky.dat") EXPECT_EQ(error->type, FileType::Directory);
+        else EXPECT_EQ(error->systemError, ELOOP);
     }
 }
 

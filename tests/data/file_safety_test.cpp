@@ -38,8 +38,9 @@ enum class Odd { Fifo, Directory, LinkToDevZero, LinkToDevNull, SparseHuge, Just
 
 struct OddCase {
     const char* name;
-    Odd kind;
-    const char* expected;  // in the message
+    Odd odd;
+    FileErrorKind kind;
+    FileType type;  // for NotRegular
 };
 
 void MakeOdd(const fs::path& p, Odd kind) {
@@ -76,18 +77,19 @@ protected:
 TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
     const fs::path comments = dir / "zapisy.dat";
     const fs::path feasts = dir / "svatky.dat";
-    MakeOdd(comments, GetParam().kind);
-    MakeOdd(feasts, GetParam().kind);
-    const std::string expected = GetParam().expected;
+    MakeOdd(comments, GetParam().odd);
+    MakeOdd(feasts, GetParam().odd);
+    auto expected = [](const DataFileError& e, const fs::path& file) {
+        return e.file() == file && e.kind() == GetParam().kind &&
+               (e.kind() != FileErrorKind::NotRegular || e.fileType() == GetParam().type);
+    };
 
     EXPECT_EQ(Bounded([&] {
                   CommentStore store(comments);
                   try {
                       store.loadComments();
                   } catch (const DataFileError& e) {
-                      const std::string what = e.what();
-                      if (what.find(comments.string()) == std::string::npos) return 3;
-                      if (what.find(expected) == std::string::npos) return 4;
+                      if (!expected(e, comments)) return 4;
                       if (store.state() != CommentStore::State::LoadFailed || store.changesAllowed()) return 5;
                       return 0;
                   } catch (...) {
@@ -96,7 +98,7 @@ TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
                   return 1;
               }),
               0)
-        << "1: loaded, 2: other exception, 3/4: message, 5: store still takes changes, 114: hung";
+        << "1: loaded, 2: other exception, 4: kind or file, 5: store still takes changes, 114: hung";
 
     EXPECT_EQ(Bounded([&] {
                   FeastList list(FeastFileKind::Liturdos);
@@ -104,7 +106,7 @@ TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
                   try {
                       list.loadFeasts(feasts, catholic);
                   } catch (const DataFileError& e) {
-                      return std::string(e.what()).find(expected) != std::string::npos ? 0 : 3;
+                      return expected(e, feasts) ? 0 : 3;
                   } catch (...) {
                       return 2;
                   }
@@ -115,11 +117,13 @@ TEST_P(OddFiles, AreRefusedAtOnceWithTheFileNamed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OddFiles,
-    ::testing::Values(OddCase{"Fifo", Odd::Fifo, "roura"}, OddCase{"Directory", Odd::Directory, "adresář"},
-                      OddCase{"LinkToDevZero", Odd::LinkToDevZero, "zařízení"},
-                      OddCase{"LinkToDevNull", Odd::LinkToDevNull, "zařízení"},
-                      OddCase{"SparseTwoGigabytes", Odd::SparseHuge, "příliš velký"},
-                      OddCase{"OneByteOverOneMebibyte", Odd::JustOverLimit, "příliš velký"}),
+    ::testing::Values(OddCase{"Fifo", Odd::Fifo, FileErrorKind::NotRegular, FileType::Fifo},
+                      OddCase{"Directory", Odd::Directory, FileErrorKind::NotRegular, FileType::Directory},
+                      OddCase{"LinkToDevZero", Odd::LinkToDevZero, FileErrorKind::NotRegular, FileType::Device},
+                      OddCase{"LinkToDevNull", Odd::LinkToDevNull, FileErrorKind::NotRegular, FileType::Device},
+                      OddCase{"SparseTwoGigabytes", Odd::SparseHuge, FileErrorKind::TooLarge, FileType::Regular},
+                      OddCase{"OneByteOverOneMebibyte", Odd::JustOverLimit, FileErrorKind::TooLarge,
+                              FileType::Regular}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(OddFiles, AFileOfExactlyTheLimitIsRead) {
@@ -149,17 +153,19 @@ TEST_F(Saving, SpecialFilesAreNeverReplaced) {
     // Through a link, so that the store was loaded from a regular file first.
     fs::remove(file);
     fs::create_symlink("/dev/null", file);
-    EXPECT_THROW(store.saveComments(), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::NotRegular);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 
     fs::remove(file);
     ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
     try {
-        store.saveComments();
+        test::SaveHeld(store);
         ADD_FAILURE() << "saved over a FIFO";
     } catch (const DataFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("roura"), std::string::npos) << e.what();
+        EXPECT_EQ(e.kind(), FileErrorKind::NotRegular);
+        EXPECT_EQ(e.fileType(), FileType::Fifo);
+        EXPECT_TRUE(e.facts().wasWriting);
     }
     EXPECT_TRUE(fs::is_fifo(file));
     EXPECT_EQ(test::NamesIn(dir.path()), std::set<std::string>{"zapisy.dat"});
@@ -170,7 +176,7 @@ TEST_F(Saving, DanglingLinkGetsItsTargetAndStaysALink) {
     fs::create_directory(dir / "real");
     fs::create_symlink(fs::path("real") / "comments.dat", file);
     store.appendComment(200, "new");
-    store.saveComments();
+    test::SaveHeld(store);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(ReadBytes(dir / "real" / "comments.dat"), SerializeComments(store.entries()));
 
@@ -186,12 +192,7 @@ TEST_F(Saving, WriteProtectedFileIsLeftAloneEvenByRoot) {
     fs::permissions(file, fs::perms(0444));
     const test::FileSnapshot before = test::SnapshotBackdated(file);
     store.appendComment(200, "new");
-    try {
-        store.saveComments();
-        ADD_FAILURE() << "saved over a write-protected file";
-    } catch (const DataFileError& e) {
-        EXPECT_NE(std::string(e.what()).find("chráněn proti zápisu"), std::string::npos) << e.what();
-    }
+    EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::WriteProtected);
     EXPECT_EQ(test::Snapshot(file), before);
 }
 
@@ -215,7 +216,7 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
             try {
                 other.loadComments();
                 other.assignEntries({{1, std::string(42, 'k')}, {2, std::string(42, 'k')}});
-                other.saveComments();
+                test::SaveHeld(other);
             } catch (...) {
                 return 1;
             }
@@ -239,10 +240,10 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
     const std::string folder = dead.substr(0, dead.size() - 6) + "Q1w2E3";
     fs::create_directory(dir / folder);
 
-    store.saveComments();
+    test::SaveHeld(store);
     CommentStore restarted(file);
     restarted.loadComments();
-    restarted.saveComments();
+    test::SaveHeld(restarted);
     std::set<std::string> expected = users;
     expected.insert({"zapisy.dat", running, folder});
     EXPECT_EQ(test::NamesIn(dir.path()), expected);
@@ -252,19 +253,19 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
 TEST_F(Saving, CrAnd1aNeverReachTheFile) {
     for (const std::string& bad : {std::string("a\rb"), std::string("a\x1A" "b")}) {
         store.assignEntries({{100, "old"}, {200, bad}});
-        EXPECT_THROW(store.saveComments(), DataFileError);
+        EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::BadText);
         EXPECT_THROW(SerializeComments(store.entries()), std::invalid_argument);
         EXPECT_EQ(ReadBytes(file), kOld);
     }
     // A lone LF is an ordinary byte of the format and stays writable.
     store.assignEntries({{100, "a\nb"}});
-    store.saveComments();
+    test::SaveHeld(store);
     CommentStore again(file);
     again.loadComments();
     EXPECT_EQ(again.commentFor(100), "a\nb");
 }
 
-TEST_F(Saving, ErrorSaysInCzechWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasOne) {
+TEST_F(Saving, ErrorSaysWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasOne) {
     // A size limit fails the write for root too (EFBIG).
     auto failingSave = [](const fs::path& target) {
         return InChild([&] {
@@ -274,9 +275,8 @@ TEST_F(Saving, ErrorSaysInCzechWhatWentWrongAndOnlyClaimsAnOriginalWhenThereWasO
             try {
                 WriteFileAtomically(target, std::string(100, 'x'));
             } catch (const DataFileError& e) {
-                const std::string what = e.what();
-                if (what.find("příliš velký") == std::string::npos) return 3;
-                return what.find("původní soubor zůstal beze změny") != std::string::npos ? 10 : 11;
+                if (e.kind() != FileErrorKind::Io || e.systemError() != EFBIG) return 3;
+                return e.facts().oldFileKept ? 10 : 11;
             }
             return 1;
         });
@@ -296,7 +296,7 @@ protected:
     void SetUp() override { WriteBytes(file, SerializeComments({{100, "first"}})); }
 
     bool Edit(CommentStore& store, DayNumber day, const std::string& text) {
-        return store.update([&](CommentStore& s) {
+        return store.saveComments([&](CommentStore& s) {
             const int p = s.findComment(day);
             if (p <= s.count())
                 s.replaceComment(p, day, text);
@@ -327,7 +327,7 @@ TEST_F(TwoPrograms, EachKeepsTheOthersComments) {
     EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "changed by a"}, {200, "b wins"}, {300, "from b"}}));
 
     // A prune applies to the file's content too.
-    ASSERT_TRUE(a.update([](CommentStore& s) {
+    ASSERT_TRUE(a.saveComments([](CommentStore& s) {
         s.removeCommentsBefore(150);
         return true;
     }));
@@ -352,7 +352,7 @@ TEST_F(TwoPrograms, TheEditCommandAppliesItsChangeToTheCurrentFile) {
         bool confirmPrune() override { return false; }
         void refusePrune() override {}
         void showChangesRefused(const std::string&) override {}
-        void showSaveFailed(const std::string&) override {}
+        void showSaveFailed(const DataFileError&) override {}
     } ui;
     EXPECT_EQ(editComment(a, 100, ui), CommandOutcome::Changed);
     EXPECT_EQ(ui.opened, std::vector<std::string>{"b changed it"});
@@ -450,7 +450,7 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
     {
         LockHolder other(file);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_THROW(Edit(store, 200, "typed"), CommentsBusy);
+        EXPECT_EQ(test::ErrorKindOf([&] { Edit(store, 200, "typed"); }), FileErrorKind::Busy);
         EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
         EXPECT_EQ(test::Snapshot(file), before);
         EXPECT_EQ(store.commentFor(200), "");
@@ -460,7 +460,8 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
         // program has let go, the same text saves.
         struct LetGoOnFailure final : CommentDialogue {
             LockHolder* holder;
-            std::vector<std::string> opened, failures;
+            std::vector<std::string> opened;
+            std::vector<FileErrorKind> failures;
             std::optional<std::string> askText(const std::string& o) override {
                 opened.push_back(o);
                 return std::string("typed");
@@ -470,8 +471,8 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
             bool confirmPrune() override { return false; }
             void refusePrune() override {}
             void showChangesRefused(const std::string&) override {}
-            void showSaveFailed(const std::string& reason) override {
-                failures.push_back(reason);
+            void showSaveFailed(const DataFileError& error) override {
+                failures.push_back(error.kind());
                 holder->letGo();
             }
         } ui;
@@ -479,7 +480,7 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
         EXPECT_EQ(editComment(store, 200, ui), CommandOutcome::Changed);
         EXPECT_EQ(ui.opened, (std::vector<std::string>{"", "typed"}));
         ASSERT_EQ(ui.failures.size(), 1u);
-        EXPECT_NE(ui.failures[0].find("jiný program"), std::string::npos) << ui.failures[0];
+        EXPECT_EQ(ui.failures[0], FileErrorKind::Busy);
     }
     EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "first"}, {200, "typed"}}));
 }
@@ -487,7 +488,7 @@ TEST_F(TwoPrograms, BusyLockIsReportedAndNothingIsLost) {
 TEST_F(TwoPrograms, ALockOfAKilledProcessNeverBlocks) {
     CommentStore store(file);
     store.loadComments();
-    store.setLockWait(std::chrono::milliseconds(2000));
+    store.setLockWait(kLockWait);
     LockHolder other(file);
     other.kill();
     const auto start = std::chrono::steady_clock::now();
@@ -500,7 +501,7 @@ TEST_F(TwoPrograms, AFileBrokenByAnotherProgramIsNeverOverwritten) {
     store.loadComments();
     WriteBytes(file, "  1\r\n  12x\r\nbroken\r\n");
     const test::FileSnapshot before = test::SnapshotBackdated(file);
-    EXPECT_THROW(Edit(store, 200, "x"), DataFileError);
+    EXPECT_EQ(test::ErrorKindOf([&] { Edit(store, 200, "x"); }), FileErrorKind::BadLine);
     EXPECT_EQ(store.state(), CommentStore::State::LoadFailed);
     EXPECT_FALSE(store.changesAllowed());
     EXPECT_EQ(test::Snapshot(file), before);

@@ -5,9 +5,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "data/comment_store.h"
 #include "scratch_files.h"
 
 namespace kal::test {
@@ -38,6 +40,33 @@ inline FileSnapshot Snapshot(const fs::path& file) {
     struct stat st {};
     ::stat(file.c_str(), &st);
     return {ReadBytes(file), fs::last_write_time(file), st.st_ino};
+}
+
+// What the DataFileError that `body` throws says; nothing when it throws none.
+template <class Body>
+std::optional<DataFileError::Facts> ErrorOf(Body&& body) {
+    try {
+        body();
+    } catch (const DataFileError& e) {
+        return e.facts();
+    }
+    return std::nullopt;
+}
+
+template <class Body>
+std::optional<FileErrorKind> ErrorKindOf(Body&& body) {
+    const std::optional<DataFileError::Facts> facts = ErrorOf(body);
+    if (!facts) return std::nullopt;
+    return facts->kind;
+}
+
+// Saves what the store holds now, whatever the file holds: the change puts
+// the entries back after the save's read.
+inline bool SaveHeld(CommentStore& store) {
+    return store.saveComments([held = store.entries()](CommentStore& s) {
+        s.assignEntries(held);
+        return true;
+    });
 }
 
 }  // namespace kal::test

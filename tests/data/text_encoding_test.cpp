@@ -155,5 +155,29 @@ TEST(DisplayUnicode, ControlBytesShowAsPictures) {
     }
 }
 
+TEST(DisplayUnicode, RawBufferWriterGivesTheSameBytes) {
+    // Every byte at every place of texts from 1 to 20 bytes long among
+    // printable ASCII, whose runs the writer copies eight at a time; each
+    // against the character-by-character writer, once per character.
+    for (const CodePage cp : kPages) {
+        for (std::size_t length = 1; length <= 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                for (int b = 0; b < 256; ++b) {
+                    std::string text(length, 'a');
+                    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char>(0x20 + (i * 7 + b) % 95);
+                    text[at] = static_cast<char>(b);
+                    if (length > 12) text[length - 1 - at % 4] = static_cast<char>(255 - b);
+                    std::string expected;
+                    for (const char c : text) AppendDisplayUtf8(cp, std::string_view(&c, 1), expected);
+                    std::string buffer(3 * length + 1, '\0');
+                    const char* end = EncodeDisplayUtf8(cp, text, buffer.data());
+                    ASSERT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())), expected)
+                        << "length " << length << ", byte 0x" << std::hex << b << " at " << std::dec << at;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kal

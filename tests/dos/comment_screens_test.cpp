@@ -44,7 +44,7 @@ TEST(CommentScreens, EnterTypesACommentStoredByteForByte) {
 TEST(CommentScreens, EscOrTheSameTextChangesNothingAndAnEmptyTextRemoves) {
     Harness h;
     h.store.assignEntries({{h.today, "abc"}, {h.today + 3, "later"}});
-    h.store.saveComments();
+    h.store.saveComments([](CommentStore&) { return true; });
     const std::string before = h.file();
     h.console.key(kEnter);
     h.console.then([&] { EXPECT_EQ(Row(h.screen, 24, 37, 40), "abc "); });
@@ -87,10 +87,10 @@ TEST(CommentScreens, PruneAsksAndRefusesTooRecentDays) {
     Harness h;
     const DayNumber t = h.today;
     h.store.assignEntries({{t - 9, "old"}, {t - 8, "keep"}, {t + 2, "new"}});
-    h.store.saveComments();
+    h.store.saveComments([](CommentStore&) { return true; });
     const std::string before = h.file();
 
-    h.app->firstDay = t - 8;
+    h.scriptGoTo(t - 8, 1);
     h.console.ext(KeyDel);
     h.console.then([&] {
         EXPECT_EQ(Row(h.screen, 24, 2, 57), " Smazat opravdu vsechny texty pred oznacenym datem?  A/N");
@@ -165,16 +165,16 @@ TEST(CommentScreens, ClicksInADialogAreDroppedAndAButtonHeldAtItsEndDoesNotAct) 
     // And one during the full-store message.
     h.console.key(kEnter).keys("new").key(kEnter).click(40, 23).key(' ');
     h.console.then([&] {
-        EXPECT_EQ(h.app->firstDay, h.today);
-        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.firstDay(), h.today);
+        EXPECT_EQ(h.selectedRow(), 1);
         EXPECT_EQ(Row(h.screen, 1), std::string(kTopStatusLine));
     });
     // Pressed in the editor and still held when it closes: the redrawn list
     // takes no click from it, not even once it is let go.
     h.console.key(kEnter).mouse(0, 20, 9).mouse(1, 20, 9).key(kEsc).ticks(1).mouse(0, 20, 9);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 1); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 1); });
     h.console.click(20, 10);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 8); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 8); });
     h.console.key(kEsc);
     EXPECT_EQ(h.run(), 0);
     EXPECT_EQ(h.store.count(), maxComments);

@@ -36,6 +36,25 @@ struct Harness {
     int run() { return app->run(false); }
     std::string file() const { return ReadFile(dir.path() / "zapisy.dat"); }
 
+    DayNumber firstDay() const { return app->days().firstDay(); }
+    // As the screen counts the list rows, from 1.
+    int selectedRow() const { return app->days().selectedRow() + 1; }
+
+    // Scripts the keys that bring the list there: the date entry, then Down.
+    // A day after 2199 is typed as a day of December 2199, which the entry
+    // takes as it is.
+    void scriptGoTo(DayNumber first, int row) {
+        std::int16_t d = 0, m = 0, y = 0;
+        DateOfDayNumber(first, d, m, y);
+        if (y > 2199) {
+            d = static_cast<std::int16_t>(first - DayNumberOfDate(0, 12, 2199));
+            m = 12;
+            y = 2199;
+        }
+        console.key('d').keys(std::to_string(d) + "\r" + std::to_string(m) + "\r" + std::to_string(y) + "\r");
+        for (int r = 1; r < row; ++r) console.ext(KeyDown);
+    }
+
     TempDir dir;
     Screen screen;
     ScriptConsole console;

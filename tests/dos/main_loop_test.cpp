@@ -24,7 +24,7 @@ TEST(MainLoop, StartShowsTodayInRowOneAndEscLeavesTheList) {
     Harness h;
     h.console.key(kEsc);
     EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(h.app->firstDay, h.today);
+    EXPECT_EQ(h.firstDay(), h.today);
     EXPECT_EQ(DateIn(h.screen, 1), " 5. 3.1997");
     EXPECT_EQ(DateIn(h.screen, 20), "24. 3.1997");
     EXPECT_TRUE(Highlighted(h.screen, 1));
@@ -59,7 +59,7 @@ TEST(MainLoop, ArrowsRepaintOnlyTheNeighboursAndScrollAtTheEdges) {
     Harness h;
     h.console.ext(KeyDown).ext(KeyDown);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 3);
+        EXPECT_EQ(h.selectedRow(), 3);
         EXPECT_TRUE(Highlighted(h.screen, 3));
         EXPECT_FALSE(Highlighted(h.screen, 2));
         // A mark in row 10: a neighbours-only pass leaves it alone.
@@ -68,14 +68,14 @@ TEST(MainLoop, ArrowsRepaintOnlyTheNeighboursAndScrollAtTheEdges) {
     });
     h.console.ext(KeyUp);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 2);
+        EXPECT_EQ(h.selectedRow(), 2);
         EXPECT_FALSE(Highlighted(h.screen, 3));
         EXPECT_EQ(Row(h.screen, 12, 61, 64), "MARK");
     });
     h.console.ext(KeyUp).ext(KeyUp);  // from row 1: one day back
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 1);
-        EXPECT_EQ(h.app->firstDay, h.today - 1);
+        EXPECT_EQ(h.selectedRow(), 1);
+        EXPECT_EQ(h.firstDay(), h.today - 1);
         EXPECT_EQ(DateIn(h.screen, 1), " 4. 3.1997");
         EXPECT_EQ(DateIn(h.screen, 2), " 5. 3.1997");
         EXPECT_FALSE(Highlighted(h.screen, 2));
@@ -84,8 +84,8 @@ TEST(MainLoop, ArrowsRepaintOnlyTheNeighboursAndScrollAtTheEdges) {
     });
     for (int i = 0; i < 20; ++i) h.console.ext(KeyDown);  // row 20, then one day forward
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 20);
-        EXPECT_EQ(h.app->firstDay, h.today);
+        EXPECT_EQ(h.selectedRow(), 20);
+        EXPECT_EQ(h.firstDay(), h.today);
         EXPECT_EQ(DateIn(h.screen, 20), "24. 3.1997");
         EXPECT_TRUE(Highlighted(h.screen, 20));
         EXPECT_EQ(DateIn(h.screen, 19), "23. 3.1997");
@@ -98,27 +98,67 @@ TEST(MainLoop, ArrowsRepaintOnlyTheNeighboursAndScrollAtTheEdges) {
     h.run();
 }
 
+TEST(MainLoop, AListPassDrawsOnlyTheRowsTheMoveChanged) {
+    Harness h;
+    const auto mark = [&] {
+        for (int row = 2; row <= 5; ++row) {
+            h.screen.gotoXY(60, row);
+            h.screen.write("MARK");
+        }
+    };
+    const auto marked = [&](int row) { return Row(h.screen, row + 2, 61, 64) == "MARK"; };
+    h.console.ext(KeyDown).ext(KeyDown);
+    h.console.then(mark);
+    h.console.key('x');  // no command: nothing to draw
+    h.console.then([&] {
+        for (int row = 2; row <= 5; ++row) EXPECT_TRUE(marked(row)) << row;
+    });
+    h.console.ext(KeyDown);  // row 3 to 4: only those two
+    h.console.then([&] {
+        EXPECT_TRUE(marked(2));
+        EXPECT_FALSE(marked(3));
+        EXPECT_FALSE(marked(4));
+        EXPECT_TRUE(marked(5));
+        EXPECT_TRUE(Highlighted(h.screen, 4));
+        EXPECT_FALSE(Highlighted(h.screen, 3));
+    });
+    for (int i = 0; i < 16; ++i) h.console.ext(KeyDown);
+    h.console.then(mark);
+    h.console.ext(KeyDown);  // on row 20 the days move up a line, and only 19 and 20 are drawn
+    h.console.then([&] {
+        for (int row = 1; row <= 4; ++row) EXPECT_TRUE(marked(row)) << row;
+        EXPECT_FALSE(marked(5));
+        EXPECT_EQ(h.firstDay(), h.today + 1);
+        EXPECT_EQ(DateIn(h.screen, 19), "24. 3.1997");
+        EXPECT_EQ(DateIn(h.screen, 20).substr(0, 6), "25. 3.");  // a feast covers the year
+        EXPECT_TRUE(Highlighted(h.screen, 20));
+        EXPECT_FALSE(Highlighted(h.screen, 19));
+    });
+    h.console.key(kEsc);
+    EXPECT_EQ(h.run(), 0);
+}
+
 TEST(MainLoop, PagesHomeAndOtherKeys) {
     Harness h;
     h.console.ext(KeyDown).ext(KeyDown).ext(KeyPgDn);
     h.console.then([&] {
-        EXPECT_EQ(h.app->firstDay, h.today + 19);
-        EXPECT_EQ(h.app->selectedRow, 3);
+        EXPECT_EQ(h.firstDay(), h.today + 19);
+        EXPECT_EQ(h.selectedRow(), 3);
         EXPECT_EQ(DateIn(h.screen, 1), "24. 3.1997");
         EXPECT_TRUE(Highlighted(h.screen, 3));
     });
     h.console.ext(KeyPgUp).ext(KeyPgUp);
-    h.console.then([&] { EXPECT_EQ(h.app->firstDay, h.today - 19); });
+    h.console.then([&] { EXPECT_EQ(h.firstDay(), h.today - 19); });
     h.console.ext(KeyHome);
     h.console.then([&] {
-        EXPECT_EQ(h.app->firstDay, h.today);
-        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.firstDay(), h.today);
+        EXPECT_EQ(h.selectedRow(), 1);
     });
     // Keys without a command change nothing.
     h.console.keys("x ").ext(KeyLeft).ext(KeyIns).key(kEnter - 3);
     h.console.then([&] {
-        EXPECT_EQ(h.app->firstDay, h.today);
-        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.firstDay(), h.today);
+        EXPECT_EQ(h.selectedRow(), 1);
     });
     h.console.key(kEsc);
     h.run();
@@ -127,34 +167,33 @@ TEST(MainLoop, PagesHomeAndOtherKeys) {
 TEST(MainLoop, BoundsOfFirstDay) {
     {
         Harness h;
-        h.app->firstDay = kFirstDayMin;
+        h.scriptGoTo(kFirstDayMin, 1);
         h.console.ext(KeyUp);
         h.console.then([&] {
-            EXPECT_EQ(h.app->firstDay, kFirstDayMin);
+            EXPECT_EQ(h.firstDay(), kFirstDayMin);
             EXPECT_EQ(DateIn(h.screen, 1), " 1. 1.1700");
             EXPECT_TRUE(Highlighted(h.screen, 1));
             EXPECT_EQ(DateIn(h.screen, 2), " 2. 1.1700");
         });
         h.console.ext(KeyPgDn).ext(KeyDown).ext(KeyPgUp);
         h.console.then([&] {
-            EXPECT_EQ(h.app->firstDay, kFirstDayMin);
-            EXPECT_EQ(h.app->selectedRow, 2);
+            EXPECT_EQ(h.firstDay(), kFirstDayMin);
+            EXPECT_EQ(h.selectedRow(), 2);
         });
         h.console.key(kEsc);
         h.run();
     }
     {
         Harness h;
-        h.app->firstDay = kFirstDayMax;
-        h.app->selectedRow = 20;
+        h.scriptGoTo(kFirstDayMax, 20);
         h.console.ext(KeyDown);
         h.console.then([&] {
-            EXPECT_EQ(h.app->firstDay, kFirstDayMax);
+            EXPECT_EQ(h.firstDay(), kFirstDayMax);
             EXPECT_EQ(DateIn(h.screen, 1), " 1. 1.2200");
             EXPECT_EQ(DateIn(h.screen, 20), "20. 1.2200");
         });
         h.console.ext(KeyPgDn);
-        h.console.then([&] { EXPECT_EQ(h.app->firstDay, kFirstDayMax); });
+        h.console.then([&] { EXPECT_EQ(h.firstDay(), kFirstDayMax); });
         h.console.key(kEsc);
         h.run();
     }
@@ -186,8 +225,8 @@ TEST(MainLoop, DateEntry) {
         Harness h;
         h.console.ext(KeyDown).key('d').keys(c.keys);
         h.console.then([&] {
-            EXPECT_EQ(h.app->firstDay, c.accepted ? c.firstDay : h.today);
-            EXPECT_EQ(h.app->selectedRow, c.accepted ? 1 : 2);
+            EXPECT_EQ(h.firstDay(), c.accepted ? c.firstDay : h.today);
+            EXPECT_EQ(h.selectedRow(), c.accepted ? 1 : 2);
             EXPECT_EQ(Row(h.screen, 24), std::string(80, ' '));  // a new screen pass
             EXPECT_EQ(Row(h.screen, 25, 2, 16), "<F1> vysvelivky");
         });
@@ -208,11 +247,11 @@ TEST(MainLoop, DateEntryScreenAndTheBoundAfterTheNextEvent) {
     });
     h.console.keys("2199\r");
     h.console.then([&] {
-        EXPECT_EQ(h.app->firstDay, Date(9, 3, 2200));
+        EXPECT_EQ(h.firstDay(), Date(9, 3, 2200));
         EXPECT_EQ(DateIn(h.screen, 1), " 9. 3.2200");
     });
     h.console.key('x');
-    h.console.then([&] { EXPECT_EQ(h.app->firstDay, kFirstDayMax); });
+    h.console.then([&] { EXPECT_EQ(h.firstDay(), kFirstDayMax); });
     h.console.key(kEsc);
     h.run();
 }
@@ -243,8 +282,7 @@ TEST(MainLoop, MouseCells) {
         SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row);
         Harness h;
         const DayNumber start = h.today + 100;
-        h.app->firstDay = start;
-        h.app->selectedRow = 5;
+        h.scriptGoTo(start, 5);
         bool seen = false;
         h.console.click(c.column, c.row);
         h.console.then([&] {
@@ -261,9 +299,9 @@ TEST(MainLoop, MouseCells) {
             const DayNumber first = c.shows == Shows::PageUp ? start - 19
                                     : c.shows == Shows::PageDown ? start + 19
                                     : c.shows == Shows::Home ? h.today : start;
-            EXPECT_EQ(h.app->firstDay, first);
+            EXPECT_EQ(h.firstDay(), first);
             const int row = c.shows == Shows::Home ? 1 : c.shows == Shows::Select ? c.row - 2 : 5;
-            EXPECT_EQ(h.app->selectedRow, row);
+            EXPECT_EQ(h.selectedRow(), row);
             if (c.shows == Shows::Select) {
                 EXPECT_TRUE(Highlighted(h.screen, c.row - 2));
             }
@@ -279,15 +317,15 @@ TEST(MainLoop, AHeldButtonActsOncePerPressAndOtherButtonsDoNothing) {
     // Every list pass reads the mouse once before it waits.
     h.console.mouse(0, 10, 9).mouse(1, 10, 9).mouse(1, 10, 14).mouse(1, 10, 14).mouse(1, 10, 14);
     h.console.mouse(0, 10, 14);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 7); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 7); });
     h.console.mouse(2, 10, 14).mouse(0, 10, 14).mouse(3, 10, 2).mouse(0, 10, 2);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 7);
-        EXPECT_EQ(h.app->firstDay, h.today);
+        EXPECT_EQ(h.selectedRow(), 7);
+        EXPECT_EQ(h.firstDay(), h.today);
     });
     h.console.click(10, 14);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 12);
+        EXPECT_EQ(h.selectedRow(), 12);
         EXPECT_TRUE(Highlighted(h.screen, 12));
         EXPECT_FALSE(Highlighted(h.screen, 7));
     });
@@ -302,7 +340,7 @@ TEST(MainLoop, AReleaseReadByTheWaitArmsTheNextClick) {
     h.console.mouse(0, 10, 9).mouse(1, 10, 9).mouse(1, 10, 9).mouse(1, 10, 9).mouse(1, 10, 9);
     h.console.mouse(0, 10, 9).mouse(1, 10, 14).mouse(0, 10, 14);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 12);
+        EXPECT_EQ(h.selectedRow(), 12);
         EXPECT_TRUE(Highlighted(h.screen, 12));
     });
     h.console.key(kEsc);
@@ -314,12 +352,12 @@ TEST(MainLoop, ClicksReportedTogetherEachAct) {
     // click comes in one read: the reading before the wait may be a press.
     Harness h;
     h.console.mouse(1, 40, 23).mouse(0, 40, 23).mouse(1, 40, 23).mouse(0, 40, 23);
-    h.console.then([&] { EXPECT_EQ(h.app->firstDay, h.today + 38); });
+    h.console.then([&] { EXPECT_EQ(h.firstDay(), h.today + 38); });
     h.console.mouse(1, 10, 9).mouse(1, 10, 9).mouse(0, 10, 9);  // held: one click still
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 7); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 7); });
     h.console.key(kEsc);
     EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(h.app->firstDay, h.today + 38);
+    EXPECT_EQ(h.firstDay(), h.today + 38);
 }
 
 TEST(MainLoop, IdleItSleepsUntilTheSaverIsDue) {
@@ -338,7 +376,7 @@ TEST(MainLoop, IdleItSleepsUntilTheSaverIsDue) {
     h.console.key(' ');
     h.console.ext(KeyDown).idle(100).key(kEsc);
     EXPECT_EQ(h.run(), 0);
-    EXPECT_EQ(h.app->selectedRow, 2);
+    EXPECT_EQ(h.selectedRow(), 2);
 }
 
 TEST(MainLoop, AHeldButtonSleepsAndActsOncePerPress) {
@@ -346,7 +384,7 @@ TEST(MainLoop, AHeldButtonSleepsAndActsOncePerPress) {
     int waits = 0;
     h.console.mouse(0, 10, 9).mouse(1, 10, 9);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 7);
+        EXPECT_EQ(h.selectedRow(), 7);
         waits = h.console.waits;
     });
     // Held for ten minutes: no further pass, no saver.
@@ -354,14 +392,14 @@ TEST(MainLoop, AHeldButtonSleepsAndActsOncePerPress) {
     h.console.then([&] {
         EXPECT_LE(h.console.waits - waits, 2);
         EXPECT_FALSE(h.app->input().saverRan);
-        EXPECT_EQ(h.app->selectedRow, 7);
+        EXPECT_EQ(h.selectedRow(), 7);
     });
     h.console.mouse(1, 10, 12).mouse(0, 10, 12);  // dragged and let go: nothing
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 7); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 7); });
     // The right button held acts never and does not keep the program awake.
     h.console.mouse(2, 10, 12).idle(60).mouse(0, 10, 12);
     h.console.click(10, 14);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 12); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 12); });
     h.console.key(kEsc);
     h.run();
 }
@@ -369,22 +407,22 @@ TEST(MainLoop, AHeldButtonSleepsAndActsOncePerPress) {
 TEST(MainLoop, AWheelNotchOverTheDayListMovesOneDay) {
     Harness h;
     h.console.mouse(0, 10, 9).wheel(+1, 10, 9);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 2); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 2); });
     h.console.wheel(+2, 10, 9).wheel(-1, 40, 22);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 3);
+        EXPECT_EQ(h.selectedRow(), 3);
         EXPECT_TRUE(Highlighted(h.screen, 3));
     });
     h.console.wheel(-4, 10, 3);  // past the top row the list scrolls back
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 1);
-        EXPECT_EQ(h.app->firstDay, h.today - 2);
+        EXPECT_EQ(h.selectedRow(), 1);
+        EXPECT_EQ(h.firstDay(), h.today - 2);
     });
     // Off the list a notch does nothing, and never counts as a click.
     h.console.wheel(+1, 75, 1).wheel(+1, 40, 23).wheel(-1, 40, 2).wheel(1, 5, 25);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 1);
-        EXPECT_EQ(h.app->firstDay, h.today - 2);
+        EXPECT_EQ(h.selectedRow(), 1);
+        EXPECT_EQ(h.firstDay(), h.today - 2);
         EXPECT_EQ(Row(h.screen, 1), std::string(kTopStatusLine));
     });
     h.console.key(kEsc);
@@ -394,7 +432,7 @@ TEST(MainLoop, AWheelNotchOverTheDayListMovesOneDay) {
 TEST(MainLoop, APasteNeverRunsAsCommands) {
     Harness h;
     h.store.assignEntries({{h.today, "abc"}});
-    h.store.saveComments();
+    h.store.saveComments([](CommentStore&) { return true; });
     const std::string before = h.file();
     h.console.paste("\rd1\r1\r2030\r\x1b");
     h.console.script.push_back(test::ScriptConsole::Step(test::ScriptConsole::Step::Kind::Key, 0));
@@ -403,13 +441,13 @@ TEST(MainLoop, APasteNeverRunsAsCommands) {
     h.console.script.back().pasted = true;
     h.console.ext(KeyDown);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 2);
-        EXPECT_EQ(h.app->firstDay, h.today);
+        EXPECT_EQ(h.selectedRow(), 2);
+        EXPECT_EQ(h.firstDay(), h.today);
         EXPECT_EQ(Row(h.screen, 24), std::string(80, ' '));
     });
     // In a date field the pasted digits go in as typed, but never Enter.
     h.console.key('d').paste("1\r2").key(kEnter).keys("1\r2030\r");
-    h.console.then([&] { EXPECT_EQ(h.app->firstDay, Date(12, 1, 2030)); });
+    h.console.then([&] { EXPECT_EQ(h.firstDay(), Date(12, 1, 2030)); });
     // A paste does not answer a question either.
     h.console.ext(KeyDel).paste("A").key('n');
     h.console.key(kEsc);
@@ -422,7 +460,7 @@ TEST(MainLoop, WithoutAMouseTheKeyboardWorks) {
     h.console.mousePresent = false;
     h.app->start();
     h.console.ext(KeyDown).ext(KeyDown);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 3); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 3); });
     h.console.key(kEsc);
     EXPECT_EQ(h.run(), 0);
     EXPECT_EQ(h.console.shows, 0);
@@ -431,7 +469,7 @@ TEST(MainLoop, WithoutAMouseTheKeyboardWorks) {
 TEST(ScreenSaver, StartsAfter121IdleSecondsAndSwallowsTheKey) {
     Harness h;
     h.console.idle(120).ext(KeyDown);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 2); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 2); });
     h.console.idle(121);
     h.console.then([&] {
         EXPECT_TRUE(h.app->input().saverRan);
@@ -453,7 +491,7 @@ TEST(ScreenSaver, StartsAfter121IdleSecondsAndSwallowsTheKey) {
     });
     h.console.ext(KeyDown);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 2);
+        EXPECT_EQ(h.selectedRow(), 2);
         EXPECT_EQ(Row(h.screen, 1), std::string(kTopStatusLine));
         EXPECT_TRUE(Highlighted(h.screen, 2));
         EXPECT_EQ(DateIn(h.screen, 20), "24. 3.1997");
@@ -474,11 +512,11 @@ TEST(ScreenSaver, AClickOrAMoveEndsItAndDoesNothingElse) {
     h.console.mouse(0, 75, 1).mouse(0, 76, 1);  // a move of one cell
     h.console.then([&] {
         EXPECT_EQ(Row(h.screen, 1), std::string(kTopStatusLine));
-        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.selectedRow(), 1);
     });
     // A move restarts the idle period.
     h.console.idle(100).mouse(0, 30, 10).idle(100).ext(KeyDown);
-    h.console.then([&] { EXPECT_EQ(h.app->selectedRow, 2); });
+    h.console.then([&] { EXPECT_EQ(h.selectedRow(), 2); });
     h.console.key(kEsc);
     EXPECT_EQ(h.run(), 0);
 }
@@ -492,7 +530,7 @@ TEST(Legend, F1ShowsItAndTheClosingKeyOrClickDoesNothingElse) {
     });
     h.console.ext(KeyDown);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.selectedRow(), 1);
         EXPECT_EQ(DateIn(h.screen, 1), " 5. 3.1997");
     });
     // Opened by a click: the held button is waited out, a click closes it.
@@ -500,7 +538,7 @@ TEST(Legend, F1ShowsItAndTheClosingKeyOrClickDoesNothingElse) {
     h.console.then([&] { EXPECT_NE(Row(h.screen, 3).find("VYSVETLIVKY"), std::string::npos); });
     h.console.mouse(1, 10, 9).mouse(0, 10, 9);
     h.console.then([&] {
-        EXPECT_EQ(h.app->selectedRow, 1);
+        EXPECT_EQ(h.selectedRow(), 1);
         EXPECT_EQ(Row(h.screen, 3).find("VYSVETLIVKY"), std::string::npos);
     });
     h.console.key(kEsc);

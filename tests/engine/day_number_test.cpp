@@ -185,12 +185,18 @@ TEST(DayNumberTest, SystemClockGivesTheLocalDate) {
     const DayNumber today = DayNumberOfDate(date.day, date.month, date.year);
     EXPECT_TRUE(today == before || today == after) << today;
     EXPECT_EQ(DateOfDayNumber(today), date);
+
+    const std::int64_t first = std::time(nullptr);
+    const std::int64_t now = clock.utcSeconds();
+    EXPECT_GE(now, first);
+    EXPECT_LE(now, static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 TEST(DayNumberTest, TodayIsTheDayOfTheClocksDate) {
     struct FixedClock final : Clock {
         CivilDate date;
         CivilDate today() const override { return date; }
+        std::int64_t utcSeconds() const override { return 0; }
     } clock;
     clock.date = {29, 2, 2000};
     EXPECT_EQ(TodayDayNumber(clock), 51603);

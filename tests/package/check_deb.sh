@@ -80,7 +80,7 @@ run=$root/run-anna
 mkdir -m 700 "$run"
 env -i -C "$work" "${session[@]}" XDG_RUNTIME_DIR="$run" QT_QPA_PLATFORM=offscreen "$root/usr/bin/liturden" >/dev/null 2>&1 &
 window=$!  # the program itself: env execs it
-trap 'kill "$window" 2>/dev/null; rm -rf "$root"' EXIT
+trap 'kill "$window" 2>/dev/null || true; rm -rf "$root"' EXIT
 for _ in $(seq 100); do [ -e "$mine/zapisy.dat" ] && break; sleep 0.1; done
 kill "$window" 2>/dev/null; wait "$window" 2>/dev/null || true
 [ -e "$mine/zapisy.dat" ] || fail "liturden made no $mine/zapisy.dat"

@@ -29,8 +29,11 @@ expect() {
 expect liturgy '' -- rows ics --help --version
 expect liturgy r -- rows
 expect liturgy --h -- --help
-expect liturgy rows '' -- --from --days --style --non-catholic --dir --format --help
-expect liturgy ics '' -- --from --days --dir --non-catholic --marked-only --help
+expect liturgy rows '' -- --from --days --style --non-catholic --dir --format --calendar --help
+expect liturgy ics '' -- --from --days --dir --non-catholic --marked-only --calendar --help
+expect liturgy ics --calendar '' -- cz cechy morava praha litomerice hradec budejovice plzen brno olomouc ostrava general
+expect liturgy rows --calendar b -- brno budejovice
+expect liturgy rows --calendar=o -- --calendar=olomouc --calendar=ostrava
 expect liturgy ics --m -- --marked-only
 expect liturgy rows --m --
 expect liturgy rows --style '' -- win dos
@@ -45,14 +48,14 @@ expect liturgy ics --style '' --
 expect liturgy ics --format '' --
 expect liturgy rows --days '' --
 # Options already given are not offered again; values do not count.
-expect liturgy rows --style win --format csv --non-catholic '' -- --from --days --dir --help
+expect liturgy rows --style win --format csv --non-catholic '' -- --from --days --dir --calendar --help
 # The terminal program's rows have no --non-catholic, in whichever order.
-expect liturgy rows --style dos '' -- --from --days --dir --format --help
+expect liturgy rows --style dos '' -- --from --days --dir --format --calendar --help
 expect liturgy rows --style = dos --non --
-expect liturgy rows --style=dos --style win '' -- --from --days --non-catholic --dir --format --help
+expect liturgy rows --style=dos --style win '' -- --from --days --non-catholic --dir --format --calendar --help
 expect liturgy rows --non-catholic --style '' -- win
 expect liturgy rows --non-catholic --style = d --
-expect liturgy ics --marked-only --from=2024-01-01 '' -- --days --dir --non-catholic --help
+expect liturgy ics --marked-only --from=2024-01-01 '' -- --days --dir --non-catholic --calendar --help
 expect liturgy --help '' --
 
 scratch=$(mktemp -d)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/printer/fixtures.h"
+#include "tests/printer/in_process.h"
 #include "tests/printer/process.h"
 
 namespace kal::test {
@@ -41,11 +42,11 @@ struct Golden {
 // 11 to 13 January 1997 as CSV without catholicMode.
 const std::string kNonCatholicCsv =
     "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-    "fixedFeast,comment,weekdayCycle\r\n"
-    "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,\r\n"
-    "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",\r\n"
+    "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+    "1997-01-11,50459,6,sobota  ,11. 1.1997,,,VAN,,,,,,,\r\n"
+    "1997-01-12,50460,7,nedele  ,12. 1.1997,,   3.,VAN,,Jan,\"Křtiny \"\"Petr\"\", kmotr\",,,,\r\n"
     "1997-01-13,50461,1,pondeli ,13. 1.1997,,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-    "a◙b012345678901234567890123456789012345678,\r\n";
+    "a◙b012345678901234567890123456789012345678,,,,\r\n";
 
 const std::vector<Golden>& Goldens() {
     static const std::vector<Golden> goldens = {
@@ -124,16 +125,18 @@ const std::vector<Golden>& Goldens() {
          "utery   25. 3.Anděl Páně       VEL\n"},
         {"csv, win", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,,I\r\n"
-         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\",I\r\n"
+         "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+         "1997-01-11,50459,6,sobota  ,11. 1.1997,2,,VAN,,,,I,sobota po Zjevení Páně,13,white\r\n"
+         "1997-01-12,50460,7,nedele  ,12. 1.1997,3,B  3.,VAN,Křtu Páně ,Jan,\"Křtiny \"\"Petr\"\", kmotr\",I,"
+         "Křtu Páně,5,white\r\n"
          "1997-01-13,50461,1,pondeli ,13. 1.1997,1,,MEZ,,X Příliš žluťoučký kůň úpěl ďábelsk,"
-         "a◙b012345678901234567890123456789012345678,I\r\n"},
+         "a◙b012345678901234567890123456789012345678,I,pondělí 1. týdne v mezidobí,13,green\r\n"},
         // The record's comment is code page 852 in both styles: ä stays ä.
         {"csv, win, comment with a comma", {"--format", "csv", "--from", "1997-01-05", "--days", "1"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"},
+         "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I,"
+         "2. neděle po Narození Páně,6,white\r\n"},
         // Without catholicMode, from either source, CSV leaves out what the
         // rows and JSON leave out: psalter week, the label's letter, the cycle.
         {"csv, win, switch line KATOL=0", {"--format", "csv", "--from", "1997-01-11", "--days", "3"}, '0',
@@ -142,9 +145,10 @@ const std::vector<Golden>& Goldens() {
          kNonCatholicCsv},
         {"csv, dos", {"--style", "dos", "--format", "csv", "--from", "1997-01-05", "--days", "2"}, '1',
          "date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,movableFeast,"
-         "fixedFeast,comment,weekdayCycle\r\n"
-         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I\r\n"
-         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,,I\r\n"},
+         "fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n"
+         "1997-01-05,50453,7,nedele  , 5. 1.1997,2,B  2.,VAN,,,\"Tříkrálová sbírka, ä\",I,"
+         "2. neděle po Narození Páně,6,white\r\n"
+         "1997-01-06,50454,1,pondeli , 6. 1.1997,2,,VAN,Zjeveni P.,Tři králov,,I,Zjevení Páně,2,white\r\n"},
     };
     return goldens;
 }
@@ -203,7 +207,7 @@ std::string JsonField(const std::string& line, const std::string& name) {
 }
 
 // CSV and JSON hide the same fields, in every mode and whichever way the mode
-// was chosen: over a year, field by field.
+// was chosen, and show the same principal celebration: over a year, field by field.
 TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
     struct Mode {
         const char* what;
@@ -234,6 +238,15 @@ TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
             std::string& row = rows[i + 1];
             ASSERT_EQ(row.back(), '\r');
             row.pop_back();
+            // The last three: the principal celebration, quoted where its title holds a comma.
+            const std::size_t colourAt = row.rfind(',');
+            const std::size_t rankAt = row.rfind(',', colourAt - 1);
+            const std::string colour = row.substr(colourAt + 1), rank = row.substr(rankAt + 1, colourAt - rankAt - 1);
+            std::size_t nameAt = row.rfind(',', rankAt - 1);
+            if (row[rankAt - 1] == '"') nameAt = row.rfind("\"", rankAt - 2) - 1;
+            std::string name = row.substr(nameAt + 1, rankAt - nameAt - 1);
+            if (!name.empty() && name.front() == '"') name = name.substr(1, name.size() - 2);
+            row.resize(nameAt);
             for (std::size_t start = 0;;) {
                 const std::size_t comma = row.find(',', start);
                 fields.push_back(row.substr(start, comma - start));
@@ -250,7 +263,16 @@ TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
             EXPECT_EQ(fields[6], label);
             EXPECT_EQ(fields[11], weekdayCycle);
             withPsalterWeek += !psalterWeek.empty();
-            if (m.catholic) continue;
+            // The first "name" is the principal's.
+            if (m.catholic) {
+                EXPECT_EQ(name, JsonField(objects[i], "name"));
+                EXPECT_EQ(rank, JsonField(objects[i], "rank"));
+                EXPECT_EQ(colour, JsonField(objects[i], "colour"));
+                EXPECT_NE(name, "");
+                continue;
+            }
+            EXPECT_EQ(name + rank + colour, "");
+            EXPECT_NE(objects[i].find(",\"celebrations\":[]}"), std::string::npos) << objects[i];
             EXPECT_EQ(psalterWeek, "");
             EXPECT_EQ(weekdayCycle, "");
             EXPECT_EQ(JsonField(objects[i], "sundayCycle"), "null");
@@ -266,27 +288,21 @@ TEST(LiturgyOutput, CsvAndJsonShowTheSameCatholicFields) {
 
 // Today's date comes from the clock; 7 January 2024 is the Baptism of the Lord.
 TEST(LiturgyOutput, DefaultsToFifteenOrTwentyDaysFromToday) {
-#if defined(KAL_SANITIZED)
-    GTEST_SKIP() << "faketime preloads a library, which the sanitizer runtime does not allow";
-#elif !defined(KAL_FAKETIME_PROGRAM)
-    GTEST_SKIP() << "faketime is not installed";
-#else
     TempDir dir;
     WriteBytes(dir / "zapisy.dat", "        1\r\n    60317\r\nTest\r\n");  // 8 January 2024
-    RunOptions opts;
-    opts.cwd = dir.path();
-    opts.wrapper = {KAL_FAKETIME_PROGRAM, "2024-01-07 12:00:00"};
+    const FixedClock clock({7, 1, 2024}, 1704628800);  // 12:00 UTC
+    const std::string in = dir.path().string();
 
-    const RunResult win = RunLiturgy({"rows"}, opts);
-    ASSERT_EQ(win.exitCode, 0) << win.err;
+    const Printed win = RunPrinter({"rows", "--dir", in}, clock);
+    ASSERT_EQ(win.code, 0) << win.err;
     const std::vector<std::string> w = SplitLines(win.out);
     ASSERT_EQ(w.size(), 15u);
     EXPECT_EQ(w.front(), "NEDĚLE   7. 1.2024 Křtu Páně  ");
     EXPECT_EQ(w[1], "pondělí  8. 1.2024 1      MEZ Test");
     EXPECT_EQ(w.back(), "NEDĚLE  21. 1.2024 3 B  3.MEZ ");
 
-    const RunResult dos = RunLiturgy({"rows", "--style", "dos"}, opts);
-    ASSERT_EQ(dos.exitCode, 0) << dos.err;
+    const Printed dos = RunPrinter({"rows", "--style", "dos", "--dir", in}, clock);
+    ASSERT_EQ(dos.code, 0) << dos.err;
     const std::vector<std::string> d = SplitLines(dos.out);
     ASSERT_EQ(d.size(), 20u);
     EXPECT_EQ(d.front(), "nedele   7. 1.2024      Krtu P.");
@@ -294,9 +310,8 @@ TEST(LiturgyOutput, DefaultsToFifteenOrTwentyDaysFromToday) {
     EXPECT_EQ(d.back(), "patek   26. 1.2024      3      MEZ");
 
     // --days alone keeps today as the first day.
-    const RunResult one = RunLiturgy({"rows", "--days", "1"}, opts);
+    const Printed one = RunPrinter({"rows", "--days", "1", "--dir", in}, clock);
     EXPECT_EQ(one.out, "NEDĚLE   7. 1.2024 Křtu Páně  \n");
-#endif
 }
 
 }  // namespace

@@ -108,7 +108,14 @@ class Ics(unittest.TestCase):
         self.assertEqual(str(cal["VERSION"]), "2.0")
         self.assertEqual(str(cal["CALSCALE"]), "GREGORIAN")
         self.assertTrue(str(cal["PRODID"]))
-        self.assertEqual(str(cal["X-WR-CALNAME"]), "Liturgický kalendář")
+        self.assertEqual(str(cal["X-WR-CALNAME"]), "Liturgický kalendář – Česko")
+        self.assertEqual(str(cal["NAME"]), "Liturgický kalendář – Česko")
+        # A subscription is fetched again daily.
+        import icalendar
+        refresh = cal["REFRESH-INTERVAL"]
+        self.assertEqual(refresh.params["VALUE"], "DURATION")
+        self.assertEqual(icalendar.vDuration.from_ical(str(refresh)), datetime.timedelta(days=1))
+        self.assertEqual(str(cal["X-PUBLISHED-TTL"]), "P1D")
         self.assertEqual(len(events), 366)
         day = datetime.date(2024, 1, 1)
         uids = set()
@@ -120,6 +127,14 @@ class Ics(unittest.TestCase):
             self.assertEqual(str(e["TRANSP"]), "TRANSPARENT")
             self.assertEqual(e.decoded("DTSTAMP").tzinfo.utcoffset(None), datetime.timedelta(0))
             uids.add(str(e["UID"]))
+            # CSS colour names; the rank word, then the season.
+            self.assertIn(str(e["COLOR"]), ("white", "red", "green", "purple", "hotpink", "black"))
+            categories = [str(c) for c in e["CATEGORIES"].cats]
+            self.assertEqual(len(categories), 2, categories)
+            self.assertIn(categories[0], ("slavnost", "svátek", "památka", "vzpomínka", "neděle",
+                                          "velikonoční triduum", "všední den"))
+            self.assertIn(categories[1], ("mezidobí", "doba adventní", "doba vánoční", "doba postní",
+                                          "doba velikonoční"))
             day += datetime.timedelta(days=1)
         self.assertEqual(len(uids), 366)
         self.assertEqual(sum(1 for l in lines if l.startswith(b"DTSTART;VALUE=DATE:")), 366)
@@ -127,6 +142,15 @@ class Ics(unittest.TestCase):
         self.assertEqual(str(by_day[datetime.date(2024, 2, 14)]["SUMMARY"]), "Popeleční středa")
         self.assertTrue(str(by_day[datetime.date(2024, 2, 29)]["SUMMARY"]).startswith("čtvrtek 2. postního týdne"))
         self.assertEqual(str(by_day[datetime.date(2024, 12, 31)]["SUMMARY"]), "7. den v oktávu Narození Páně")
+        # Rose on the Third Sunday of Advent, white and a solemnity's category on Christmas Day.
+        self.assertEqual(str(by_day[datetime.date(2024, 12, 15)]["COLOR"]), "hotpink")
+        christmas = by_day[datetime.date(2024, 12, 25)]
+        self.assertEqual(str(christmas["SUMMARY"]), "Slavnost Narození Páně")
+        self.assertEqual([str(c) for c in christmas["CATEGORIES"].cats], ["slavnost", "doba vánoční"])
+        self.assertIn("Stupeň: slavnost\nLiturgická barva: bílá", str(christmas["DESCRIPTION"]))
+        # An optional memorial the day allows, named in the description.
+        self.assertIn("Nezávazné památky: Sv. Hilaria, biskupa a učitele církve",
+                      str(by_day[datetime.date(2024, 1, 13)]["DESCRIPTION"]))
 
     def test_the_uid_follows_the_date_not_the_export(self):
         _, later = self.events(self.dir.run("ics", "--from", "2024-02-20", "--days", "20"))
@@ -145,19 +169,19 @@ class Ics(unittest.TestCase):
         self.assertEqual(str(monday["SUMMARY"]),
                          "pondělí 1. týdne v mezidobí | Jan | Křest, \"kmotr\"; Petr\\Pavel")
         joseph = by_day[datetime.date(2024, 3, 19)]
-        self.assertEqual(str(joseph["SUMMARY"]), "úterý 5. postního týdne | Josef, pěstoun")
+        self.assertEqual(str(joseph["SUMMARY"]), "Slavnost sv. Josefa, snoubence Panny Marie | Josef, pěstoun")
         # The raw lines: the three characters escaped, the long SUMMARY folded.
         raw = self.leap.decode("utf-8")
         self.assertIn("Jan | Křest\\, \"kmotr\"\\; Petr\\\\Pavel", raw.replace("\r\n ", ""))
         self.assertIn("\r\n ", raw[raw.index("SUMMARY:čtvrtek 2. postního"):][:200])
 
-    def test_description_spells_out_season_psalter_week_and_cycles(self):
+    def test_description_spells_out_season_psalter_week_cycles_rank_and_colour(self):
         _, events = self.events(self.dir.run("ics", "--from", "2024-11-30", "--days", "2"))
         self.assertEqual([str(e["DESCRIPTION"]) for e in events], [
             "Liturgické období: mezidobí\nTýden žaltáře: 2\nCyklus nedělních čtení: B\n"
-            "Cyklus čtení ve všední dny: II",
+            "Cyklus čtení ve všední dny: II\nStupeň: svátek\nLiturgická barva: červená",
             "Liturgické období: doba adventní\nTýden žaltáře: 1\nCyklus nedělních čtení: C\n"
-            "Cyklus čtení ve všední dny: I",
+            "Cyklus čtení ve všední dny: I\nStupeň: neděle\nLiturgická barva: fialová",
         ])
 
     def test_non_catholic_shows_only_what_the_rows_show(self):
@@ -184,7 +208,14 @@ class Ics(unittest.TestCase):
                                  "Velikonoční neděle Zmrtvýchvstání Páně")
                 self.assertEqual(str(by_day[datetime.date(2024, 1, 7)]["SUMMARY"]), "1. neděle po Zjevení Páně")
                 self.assertEqual(str(by_day[datetime.date(2024, 3, 19)]["SUMMARY"]),
-                                 str(catholic[datetime.date(2024, 3, 19)]["SUMMARY"]))
+                                 "úterý 5. postního týdne | Josef, pěstoun")
+                # No celebration, so no colour; the season alone as category.
+                for e in events:
+                    self.assertNotIn("COLOR", e)
+                    self.assertEqual(len(e["CATEGORIES"].cats), 1)
+                    self.assertNotIn("Stupeň", str(e["DESCRIPTION"]))
+                self.assertTrue(all(str(e["UID"]).endswith("-cz-nekatolicky@liturgicky-kalendar") for e in events))
+                self.assertFalse({str(e["UID"]) for e in events} & {str(e["UID"]) for e in catholic.values()})
 
     def test_marked_only_keeps_sundays_feasts_and_comments(self):
         _, events = self.events(self.dir.run("ics", "--from", "2024-01-01", "--days", "366", "--marked-only"))
@@ -215,7 +246,8 @@ class Ics(unittest.TestCase):
 
 class Json(unittest.TestCase):
     FIELDS = ["date", "dayNumber", "weekday", "psalterWeek", "season", "sundayNumber", "sundayLabel",
-              "sundayCycle", "weekdayCycle", "movableFeast", "fixedFeast", "comment"]
+              "sundayCycle", "weekdayCycle", "movableFeast", "fixedFeast", "comment", "celebrations"]
+    CELEBRATION_FIELDS = ["name", "rank", "rankName", "colour", "kind"]
     # The control bytes a comments file can hold (CR ends its line, 1A the
     # file), DEL, a quote and a backslash.
     CONTROLS = bytes(b for b in range(1, 0x20) if b not in (0x0D, 0x1A)) + b"\x7f\"\\x"
@@ -255,15 +287,62 @@ class Json(unittest.TestCase):
                 2025 if date >= datetime.date(2024, 12, 1) else 2023)
             self.assertEqual(d["weekdayCycle"], "I" if liturgical_year % 2 else "II", d)
             self.assertEqual(d["sundayCycle"], "CAB"[liturgical_year % 3], d)
+            self.check_celebrations(d["celebrations"])
         by_date = {d["date"]: d for d in days}
         self.assertEqual(by_date["2024-01-07"], {
             "date": "2024-01-07", "dayNumber": 60316, "weekday": 7, "psalterWeek": 2, "season": "VAN",
             "sundayNumber": 3, "sundayLabel": "B  3.", "sundayCycle": "B", "weekdayCycle": "II",
-            "movableFeast": "Křtu Páně", "fixedFeast": None, "comment": None})
+            "movableFeast": "Křtu Páně", "fixedFeast": None, "comment": None,
+            "celebrations": [{"name": "Křtu Páně", "rank": 5, "rankName": "svátek", "colour": "white",
+                              "kind": "principal"}]})
         self.assertEqual(by_date["2024-01-08"]["fixedFeast"], "Jan")
         self.assertEqual(by_date["2024-01-08"]["comment"], "Křest, \"kmotr\"; Petr\\Pavel")
         self.assertIsNone(by_date["2024-03-29"]["psalterWeek"])
         self.assertEqual(by_date["2024-03-29"]["movableFeast"], "Velký pát.")
+
+    def check_celebrations(self, items):
+        """The principal first, then optional memorials and commemorations."""
+        self.assertGreaterEqual(len(items), 1)
+        for i, c in enumerate(items):
+            self.assertEqual(list(c), self.CELEBRATION_FIELDS)
+            self.assertEqual(c["kind"] == "principal", i == 0, items)
+            self.assertIn(c["kind"], ("principal", "optional", "commemoration"))
+            self.assertIs(type(c["rank"]), int)
+            self.assertTrue(1 <= c["rank"] <= 13, c)
+            self.assertIn(c["colour"], ("white", "red", "green", "violet", "rose", "black"))
+            self.assertTrue(c["name"] and c["rankName"], c)
+            if c["kind"] == "optional":
+                self.assertEqual(c["rankName"], "nezávazná památka")
+
+    def test_celebrations_of_known_days(self):
+        def of(date, *args):
+            (day,) = self.lines("--from", date, "--days", "1", *args)
+            return [(c["name"], c["rank"], c["colour"], c["kind"]) for c in day["celebrations"]]
+        # The Holy Family on 27 December, a Sunday: St John gives way.
+        self.assertEqual(of("2026-12-27"), [("Svaté rodiny Ježíše, Marie a Josefa", 5, "white", "principal")])
+        self.assertEqual(of("2026-03-19")[0], ("Sv. Josefa, snoubence Panny Marie", 3, "white", "principal"))
+        # The Annunciation fell into Holy Week 2024: kept on the Monday after the octave.
+        self.assertEqual(of("2024-03-25")[0][3], "principal")
+        self.assertNotEqual(of("2024-03-25")[0][0], "Zvěstování Páně")
+        self.assertEqual(of("2024-04-08")[0], ("Zvěstování Páně", 3, "white", "principal"))
+        # A weekday of Advent after 16 December reduces a memorial to a commemoration.
+        self.assertEqual(of("2026-12-21")[1][3], "commemoration")
+        # The dioceses: Brno's cathedral on 21 May, not in the national calendar.
+        self.assertEqual(of("2026-05-21", "--calendar", "brno"), [("Výročí posvěcení katedrály", 8, "white", "principal")])
+        self.assertEqual(of("2026-05-21")[0][0], "čtvrtek 7. velikonočního týdne")
+        self.assertEqual(of("2026-05-21", "--calendar", "general")[0][0], "čtvrtek 7. velikonočního týdne")
+        # The style does not change the layer.
+        self.assertEqual(of("2026-03-19", "--style", "dos"), of("2026-03-19"))
+
+    def test_no_celebrations_before_1970_nor_without_the_catholic_calendar(self):
+        days = self.lines("--from", "1969-12-30", "--days", "4")
+        self.assertEqual([len(d["celebrations"]) > 0 for d in days], [False, False, True, True])
+        self.assertTrue(all(d["celebrations"] == [] for d in self.lines("--from", "2024-03-17", "--days", "30",
+                                                                           "--non-catholic")))
+        d = DataDir(standard_files(katol="0"))
+        raw = d.run("rows", "--format", "json", "--from", "2024-03-17", "--days", "30")
+        d.close()
+        self.assertTrue(all(json.loads(l)["celebrations"] == [] for l in raw.decode().splitlines()))
 
     def test_control_bytes_of_a_comment_survive(self):
         (day,) = self.lines("--from", "2024-01-09", "--days", "1")

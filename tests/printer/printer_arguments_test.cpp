@@ -25,6 +25,7 @@ void ExpectSame(const Options& got, const Options& want) {
     EXPECT_EQ(got.days, want.days);
     EXPECT_EQ(got.style, want.style);
     EXPECT_EQ(got.nonCatholic, want.nonCatholic);
+    EXPECT_EQ(got.calendar, want.calendar);
     EXPECT_EQ(got.dir, want.dir);
     EXPECT_EQ(got.format, want.format);
     EXPECT_EQ(got.markedOnly, want.markedOnly);
@@ -69,6 +70,19 @@ TEST(ParseArguments, Table) {
              o.command = Command::Ics; o.markedOnly = true; o.nonCatholic = true; o.days = 30;
              o.from = DayNumberOfDate(29, 2, 2024); o.fromGiven = true; o.dir = "d";
          })},
+        {{"rows", "--calendar", "brno"}, true, with([](Options& o) { o.calendar = CalendarLayer::Brno; })},
+        {{"rows", "--calendar=general", "--style=dos"}, true, with([](Options& o) {
+             o.calendar = CalendarLayer::General;
+             o.style = Style::Dos;
+         })},
+        {{"ics", "--calendar", "ostrava", "--calendar", "cz"}, true, with([](Options& o) {
+             o.command = Command::Ics;
+         })},
+        {{"ics", "--calendar", "hradec", "--non-catholic"}, true, with([](Options& o) {
+             o.command = Command::Ics;
+             o.calendar = CalendarLayer::HradecKralove;
+             o.nonCatholic = true;
+         })},
         {{"ics", "--help"}, true, with([](Options& o) { o.command = Command::Ics; o.help = true; })},
 
         {{}, false, {}},
@@ -110,6 +124,10 @@ TEST(ParseArguments, Table) {
         {{"ics", "--marked-only=yes"}, false, {}},
         {{"ics", "--from", "2024-02-30"}, false, {}},
         {{"ics", "rows"}, false, {}},
+        {{"rows", "--calendar"}, false, {}},
+        {{"rows", "--calendar", "Brno"}, false, {}},
+        {{"rows", "--calendar", "czech"}, false, {}},
+        {{"ics", "--calendar="}, false, {}},
     };
     for (const ArgumentCase& c : cases) {
         std::string shown;

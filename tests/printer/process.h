@@ -15,7 +15,7 @@ using TempDir = ScratchDir;
 struct RunOptions {
     std::filesystem::path cwd;           // empty: the test's own
     const char* stdoutDevice = nullptr;  // e.g. "/dev/null"; none: captured in RunResult::out
-    std::vector<std::string> wrapper;    // e.g. faketime and its time, put before the binary
+    std::vector<std::string> wrapper;    // e.g. prlimit and its limit, put before the binary
     std::vector<std::string> environment;  // NAME=value entries set for the child on top of ours
 };
 

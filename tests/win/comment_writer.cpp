@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
         store.loadComments(false);
         const auto day = static_cast<kal::DayNumber>(std::strtol(argv[2], nullptr, 10));
         const std::string text = argv[3];
-        store.update([&](kal::CommentStore& s) {
+        store.saveComments([&](kal::CommentStore& s) {
             const int p = s.findComment(day);
             if (p <= s.count()) {
                 if (text.empty())

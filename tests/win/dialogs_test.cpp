@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <csignal>
 
 #include "codepage/czech_codepage.h"
@@ -463,7 +464,7 @@ private slots:
     void messagesNameTheButtonsAsShown() {
         Harness h;
         win::WindowCommentDialogue dialogue(win::WindowCommentDialogue::Command::Edit);
-        dialogue.showSaveFailed("disk plný");
+        dialogue.showSaveFailed(DataFileError::System("zapisy.dat", FileStep::Write, ENOSPC));
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QVERIFY2(h.dialogs.messages[0].contains(QStringLiteral("OK uložení zkusí znovu, Zrušit ho vzdá")),
                  qPrintable(h.dialogs.messages[0]));

@@ -57,6 +57,9 @@ _liturgy()
         --format)
             [[ $command != ics ]] && COMPREPLY=($(compgen -P "$prefix" -W $'text\ncsv\njson' -- "$cur"))
             return 0 ;;
+        --calendar)
+            COMPREPLY=($(compgen -P "$prefix" -W $'cz\ncechy\nmorava\npraha\nlitomerice\nhradec\nbudejovice\nplzen\nbrno\nolomouc\nostrava\ngeneral' -- "$cur"))
+            return 0 ;;
         --dir)
             COMPREPLY=($(compgen -P "$prefix" -d -- "$cur"))
             compopt -o filenames 2>/dev/null
@@ -71,9 +74,9 @@ _liturgy()
 
     local options
     if [[ $command == ics ]]; then
-        options='--from --days --dir --non-catholic --marked-only --help'
+        options='--from --days --dir --non-catholic --marked-only --calendar --help'
     else
-        options='--from --days --style --non-catholic --dir --format --help'
+        options='--from --days --style --non-catholic --dir --format --calendar --help'
         [[ $style == dos ]] && options=${options/ --non-catholic/}
     fi
     # Each option once.

@@ -1,16 +1,19 @@
 #include "tools/liturgy/printer.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
+#include <span>
 #include <exception>
+#include <memory>
 #include <new>
 #include <vector>
 
-#include "data/comment_commands.h"
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
+#include "celebration/celebrations.h"
 #include "codepage/text_encoding.h"
 #include "dos/day_row_layout.h"
 #include "engine/day_name.h"
@@ -25,8 +28,9 @@ namespace kal::printer {
 const char* const kUsage =
     "Použití: liturgy rows [--from RRRR-MM-DD] [--days N] [--style win|dos]\n"
     "                      [--non-catholic] [--dir ADRESÁŘ] [--format text|csv|json]\n"
+    "                      [--calendar KALENDÁŘ]\n"
     "         liturgy ics [--from RRRR-MM-DD] [--days N] [--dir ADRESÁŘ]\n"
-    "                     [--non-catholic] [--marked-only]\n"
+    "                     [--non-catholic] [--marked-only] [--calendar KALENDÁŘ]\n"
     "\n"
     "rows vypíše liturgický kalendář po dnech, jeden řádek na den, v UTF-8.\n"
     "  --from RRRR-MM-DD  první den (výchozí: dnešek)\n"
@@ -37,6 +41,9 @@ const char* const kUsage =
     "  --dir ADRESÁŘ      kde jsou datové soubory (výchozí: tam, kde je čte liturdos)\n"
     "  --format csv       CSV podle RFC 4180 s hlavičkou místo textu\n"
     "  --format json      JSON Lines: jeden objekt s pojmenovanými poli na den\n"
+    "  --calendar KALENDÁŘ  čí slavení dne (od roku 1970): cz (celostátní, výchozí),\n"
+    "                     cechy, morava, praha, litomerice, hradec, budejovice,\n"
+    "                     plzen, brno, olomouc, ostrava, general (jen všeobecný)\n"
     "ics vypíše dny jako kalendář iCalendar (RFC 5545) pro kalendářové programy,\n"
     "  jednu celodenní událost na den, z dat jako rows --style win.\n"
     "  --marked-only      jen neděle, pohyblivé svátky, vlastní svátky a dny s poznámkou\n"
@@ -45,6 +52,23 @@ const char* const kUsage =
 namespace {
 
 constexpr const char* kVersion = "liturgy " KAL_VERSION "\n";
+
+// The names --calendar takes, in the order of the help.
+constexpr CalendarLayer kLayersShown[] = {
+    CalendarLayer::Czech,   CalendarLayer::Cechy,           CalendarLayer::Morava, CalendarLayer::Praha,
+    CalendarLayer::Litomerice, CalendarLayer::HradecKralove, CalendarLayer::CeskeBudejovice,
+    CalendarLayer::Plzen,   CalendarLayer::Brno,            CalendarLayer::Olomouc, CalendarLayer::OstravaOpava,
+    CalendarLayer::General,
+};
+
+std::string LayerNames() {
+    std::string names;
+    for (CalendarLayer l : kLayersShown) {
+        if (!names.empty()) names += ", ";
+        names += LayerName(l);
+    }
+    return names;
+}
 
 bool ParseDate(const std::string& s, DayNumber& out) {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
@@ -120,10 +144,27 @@ void AppendCsvText(std::string& out, CodePage cp, std::string_view bytes, std::s
 
 void AppendIsoDate(std::string& out, DayNumber n) {
     const CivilDate d = DateOfDayNumber(n);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", static_cast<int>(d.year), static_cast<int>(d.month),
-                  static_cast<int>(d.day));
-    out += buf;
+    const int y = d.year, m = d.month, day = d.day;
+    const char buf[10] = {static_cast<char>('0' + y / 1000 % 10), static_cast<char>('0' + y / 100 % 10),
+                          static_cast<char>('0' + y / 10 % 10),   static_cast<char>('0' + y % 10),
+                          '-',
+                          static_cast<char>('0' + m / 10),        static_cast<char>('0' + m % 10),
+                          '-',
+                          static_cast<char>('0' + day / 10),      static_cast<char>('0' + day % 10)};
+    out.append(buf, sizeof buf);
+}
+
+// A number without std::to_string's string of its own.
+void AppendInteger(std::string& out, std::int64_t value) {
+    char buf[24];
+    char* end = buf + sizeof buf;
+    char* p = end;
+    const bool negative = value < 0;
+    auto u = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    do *--p = static_cast<char>('0' + u % 10);
+    while ((u /= 10) != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
 }
 
 int Fail(std::FILE* err, const std::string& message) {
@@ -171,7 +212,7 @@ void AppendJsonText(std::string& out, CodePage cp, std::string_view bytes, std::
 }
 
 void AppendJsonNumber(std::string& out, std::int64_t value, bool present) {
-    if (present) out += std::to_string(value);
+    if (present) AppendInteger(out, value);
     else out += "null";
 }
 
@@ -197,14 +238,73 @@ void AppendJsonCycle(std::string& out, const char* const names[], int cycle) {
     else AppendJsonString(out, names[cycle]);
 }
 
+// The celebrations every output shows: none without catholicMode (the
+// Catholic calendar is switched off), none before 1970 (the library has none).
+// The layer does not depend on the style: the terminal program's rows get the
+// same list as the desktop program's. The days come in order, so only the
+// current year is held (not the library's shared cache of many): the
+// printer's memory stays that of a short run however many years it prints.
+class ShownCelebrations {
+public:
+    ShownCelebrations(CalendarLayer layer, bool catholicMode) : layer_(layer), catholic_(catholicMode) {}
+    std::span<const Celebration> day(DayNumber n) {
+        if (!catholic_ || n < firstDay_) return {};
+        if (!year_ || n > year_->lastDay()) {
+            const int y = DateOfDayNumber(n).year;
+            year_.reset();
+            year_ = std::make_unique<const YearCelebrations>(y, layer_);
+        }
+        return year_->day(n);
+    }
+
+private:
+    static inline const DayNumber firstDay_ = DayNumberOfDate(1, 1, kFirstCelebrationYear);
+    CalendarLayer layer_;
+    bool catholic_;
+    std::unique_ptr<const YearCelebrations> year_;
+};
+
+const char* KindName(CelebrationKind k) {
+    switch (k) {
+        case CelebrationKind::Principal: return "principal";
+        case CelebrationKind::Optional: return "optional";
+        case CelebrationKind::Commemoration: break;
+    }
+    return "commemoration";
+}
+
+void AppendSmallNumber(std::string& out, int n) {
+    if (n >= 10) out += static_cast<char>('0' + n / 10);
+    out += static_cast<char>('0' + n % 10);
+}
+
+void AppendJsonCelebrations(std::string& out, std::span<const Celebration> day) {
+    out += ",\"celebrations\":[";
+    for (const Celebration& c : day) {
+        if (&c != day.data()) out += ',';
+        out += "{\"name\":";
+        AppendJsonString(out, c.name);
+        out += ",\"rank\":";
+        AppendSmallNumber(out, c.rank);
+        out += ",\"rankName\":";
+        AppendJsonString(out, c.rankName);
+        out += ",\"colour\":\"";
+        out += ColourName(c.colour);
+        out += "\",\"kind\":\"";
+        out += KindName(c.kind);
+        out += "\"}";
+    }
+    out += ']';
+}
+
 // One object of rows --format json. The comment is the stored text (its
 // control bytes escaped), not the picture the rows show for them.
 void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, CodePage cp,
-                   std::string& scratch) {
+                   std::span<const Celebration> celebrations, std::string& scratch) {
     out += "{\"date\":\"";
     AppendIsoDate(out, ld.dayNumber);
     out += "\",\"dayNumber\":";
-    out += std::to_string(ld.dayNumber);
+    AppendInteger(out, ld.dayNumber);
     out += ",\"weekday\":";
     out += static_cast<char>('0' + ld.weekday);
     out += ",\"psalterWeek\":";
@@ -226,20 +326,9 @@ void AppendJsonDay(std::string& out, const LiturgicalDay& ld, const DayRecord& r
     AppendJsonText(out, cp, TrimRight(rec.fixedFeast), scratch);
     out += ",\"comment\":";
     AppendJsonText(out, CodePage::Cp852, rec.comment, scratch);
+    AppendJsonCelebrations(out, celebrations);
     out += "}\n";
 }
-
-// DTSTAMP: the time of this run, in UTC.
-std::string IcsTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    char buf[32] = "19700101T000000Z";
-    if (now != static_cast<std::time_t>(-1) && ::gmtime_r(&now, &utc) != nullptr)
-        std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &utc);
-    return buf;
-}
-
-void AppendIcsDay(std::string& out, const CivilDate& d) { AppendIcsDate(out, d.year, d.month, d.day); }
 
 // A property with a TEXT value, escaped and folded.
 void AppendTextProperty(std::string& out, std::string_view name, std::string_view text, std::string& line) {
@@ -256,22 +345,205 @@ void AppendLabelled(std::string& out, std::string_view label, std::string_view v
     out += value;
 }
 
+// Each byte of code page 1250 as the words see it: a lower-case ASCII letter
+// or digit, or 0 between words; and the same for the characters below U+0180
+// (ASCII, Latin-1 and Latin Extended-A, where the Czech letters are). Worked
+// out once.
+struct WordLetterTables {
+    std::array<char, 256> cp1250{};
+    std::array<char, 0x180> unicode{};
+};
+
+const WordLetterTables& WordLetters() {
+    static const WordLetterTables tables = [] {
+        WordLetterTables t;
+        auto letter = [](char32_t ch) {
+            std::string utf8;
+            AppendUtf8Char(ch, utf8);
+            const std::string plain = Utf8ToPlainAscii(utf8);
+            char c = plain.size() == 1 ? plain[0] : 0;
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ? c : '\0';
+        };
+        for (std::size_t b = 0; b < t.cp1250.size(); ++b)
+            t.cp1250[b] = letter(ToUnicode(CodePage::Cp1250, static_cast<unsigned char>(b)));
+        for (std::size_t ch = 0; ch < t.unicode.size(); ++ch) t.unicode[ch] = letter(static_cast<char32_t>(ch));
+        return t;
+    }();
+    return tables;
+}
+
+// The words that say what a name names, each followed by a blank: lower
+// case without diacritics, no punctuation, without "sv."/"svatého" and the
+// rank words, so that a user's "Obrácení sv. Pavla, svátek" reads as the
+// calendar's "Obrácení svatého Pavla, apoštola". Collected letter by letter;
+// 0 ends a word.
+class NameWords {
+public:
+    explicit NameWords(std::string& out) : out_(out), wordStart_(out.size()) {}
+    void add(char letter) {
+        if (letter != 0) out_ += letter;
+        else endWord();
+    }
+    void endWord() {
+        static constexpr std::string_view kDropped[] = {"sv",      "svaty",    "svata",   "svate",    "svateho",
+                                                        "svatemu", "svatym",   "svatou",  "slavnost", "svatek",
+                                                        "pamatka", "nezavazna"};
+        const std::string_view word(out_.data() + wordStart_, out_.size() - wordStart_);
+        if (std::find(std::begin(kDropped), std::end(kDropped), word) != std::end(kDropped)) out_.resize(wordStart_);
+        if (out_.size() > wordStart_) out_ += ' ';
+        wordStart_ = out_.size();
+    }
+
+private:
+    std::string& out_;
+    std::size_t wordStart_;
+};
+
+void AppendCp1250Words(std::string& out, std::string_view cp1250) {
+    const WordLetterTables& letters = WordLetters();
+    NameWords words(out);
+    for (char c : cp1250) words.add(letters.cp1250[static_cast<unsigned char>(c)]);
+    words.endWord();
+}
+
+void AppendUtf8Words(std::string& out, std::string_view utf8) {
+    const WordLetterTables& letters = WordLetters();
+    NameWords words(out);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        if (b < 0x80) {
+            words.add(letters.unicode[b]);
+            ++i;
+        } else if ((b & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
+            const char32_t ch = (static_cast<char32_t>(b & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+            words.add(ch < letters.unicode.size() ? letters.unicode[ch] : '\0');
+            i += 2;
+        } else {
+            // Beyond the Czech letters: a dash, a quote, a symbol.
+            words.add('\0');
+            ++i;
+            while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    words.endWord();
+}
+
+// Whether the user's feast (code page 1250) says no more than the day's name
+// (UTF-8): its words are the first words of the name. The scratch strings
+// keep their room.
+bool SaysNoMore(std::string_view feast, std::string_view name, std::string& f, std::string& n) {
+    f.clear();
+    AppendCp1250Words(f, feast);
+    if (f.empty()) return false;
+    n.clear();
+    AppendUtf8Words(n, name);
+    // Each word ends with a blank, so a prefix ends at a word's end.
+    return n.compare(0, f.size(), f) == 0;
+}
+
+// COLOR takes a CSS colour name. CSS's "violet" is a light pink-purple and
+// "pink" a pale one hard to tell from white on a calendar's grid: the
+// vestments' violet is "purple", their rose "hotpink".
+struct ColourNames {
+    const char* css;
+    const char* czech;
+};
+// In the order of Colour.
+constexpr ColourNames kColourNames[] = {
+    {"white", "bílá"},   {"red", "červená"},     {"green", "zelená"},
+    {"purple", "fialová"}, {"hotpink", "růžová"}, {"black", "černá"},
+};
+static_assert(std::size(kColourNames) == static_cast<std::size_t>(Colour::Black) + 1);
+
+const ColourNames& NamesOf(Colour c) { return kColourNames[static_cast<std::size_t>(c)]; }
+
+// What NAME calls the calendar of a layer.
+const char* LayerTitle(CalendarLayer layer) {
+    switch (layer) {
+        case CalendarLayer::General: return "všeobecný římský kalendář";
+        case CalendarLayer::Czech: return "Česko";
+        case CalendarLayer::Cechy: return "Čechy";
+        case CalendarLayer::Morava: return "Morava";
+        case CalendarLayer::Praha: return "arcidiecéze pražská";
+        case CalendarLayer::Litomerice: return "diecéze litoměřická";
+        case CalendarLayer::HradecKralove: return "diecéze královéhradecká";
+        case CalendarLayer::CeskeBudejovice: return "diecéze českobudějovická";
+        case CalendarLayer::Plzen: return "diecéze plzeňská";
+        case CalendarLayer::Brno: return "diecéze brněnská";
+        case CalendarLayer::Olomouc: return "arcidiecéze olomoucká";
+        case CalendarLayer::OstravaOpava: break;
+    }
+    return "diecéze ostravsko-opavská";
+}
+
+// The names of the celebrations of one kind, "; " between them (the titles
+// hold commas).
+void AppendNamesOfKind(std::string& out, std::string_view label, std::span<const Celebration> day,
+                       CelebrationKind kind) {
+    bool any = false;
+    for (const Celebration& c : day) {
+        if (c.kind != kind) continue;
+        if (!any) {
+            if (!out.empty()) out += '\n';
+            out += label;
+            out += ": ";
+        } else {
+            out += "; ";
+        }
+        out += c.name;
+        any = true;
+    }
+}
+
+// The day's heading as a Czech liturgical book gives it: the rank word, then
+// the table's title in the genitive that follows it ("Svátek Křtu Páně",
+// "Slavnost sv. Josefa, snoubence Panny Marie"). All Souls' title says its
+// rank already; a day of its season has its own name.
+void AssignBookTitle(std::string& out, const Celebration& c) {
+    out.clear();
+    const bool headed = c.entry != nullptr && (c.entry->grade == Grade::Solemnity || c.entry->grade == Grade::Feast ||
+                                               c.entry->grade == Grade::Memorial);
+    if (!headed) {
+        out.assign(c.name);
+        return;
+    }
+    out.assign(c.rankName);
+    out[0] = static_cast<char>(out[0] - 'a' + 'A');  // slavnost, svátek, památka
+    out += ' ';
+    const std::size_t titleStart = out.size();
+    out += c.name;
+    // Inside the heading these are not the start of a sentence.
+    for (std::string_view lower : {"Sv. ", "Bl. ", "Výročí ", "Svatých "})
+        if (c.name.substr(0, lower.size()) == lower) out[titleStart] = static_cast<char>(out[titleStart] - 'A' + 'a');
+}
+
 struct IcsScratch {
-    std::string feast, comment, summary, description, line;
+    std::string feast, comment, summary, description, line, feastWords, nameWords;
+};
+
+// What tells the exports apart: the layer and the mode, in every UID.
+struct IcsCalendar {
+    std::string uidSuffix;  // "-cz@liturgicky-kalendar"
+    bool catholicMode;
 };
 
 // One all-day VEVENT of the day as ComputeShownDay leaves it; the name
 // without catholicMode only from what the rows show then.
-void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& rec, bool catholicMode,
-                    const std::string& stamp, IcsScratch& s) {
+void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& rec,
+                    std::span<const Celebration> day, const IcsCalendar& cal, const std::string& stamp,
+                    IcsScratch& s) {
     s.feast.clear();
     AppendDisplayUtf8(CodePage::Cp1250, rec.fixedFeast, s.feast);
     s.comment.clear();
     AppendDisplayUtf8(CodePage::Cp852, rec.comment, s.comment);
-    const std::string_view feast = TrimRight(s.feast);
+    std::string_view feast = TrimRight(s.feast);
     const std::string_view comment = TrimRight(s.comment);
+    const Celebration* principal = day.empty() ? nullptr : &day.front();
 
-    s.summary = DayName(ld, catholicMode);
+    if (principal) AssignBookTitle(s.summary, *principal);
+    else s.summary = DayName(ld, cal.catholicMode);
+    if (!feast.empty() && SaysNoMore(TrimRight(rec.fixedFeast), s.summary, s.feastWords, s.nameWords)) feast = {};
     for (std::string_view extra : {feast, comment}) {
         if (extra.empty()) continue;
         s.summary += " | ";
@@ -284,30 +556,60 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     if (ld.sundayCycle != 0) AppendLabelled(s.description, "Cyklus nedělních čtení", kCycleLetters[ld.sundayCycle]);
     if (ld.weekdayCycle != 0)
         AppendLabelled(s.description, "Cyklus čtení ve všední dny", kWeekdayCycles[ld.weekdayCycle]);
+    if (principal) {
+        AppendLabelled(s.description, "Stupeň", principal->rankName);
+        AppendLabelled(s.description, "Liturgická barva", NamesOf(principal->colour).czech);
+        if (principal->blackAllowed) s.description += " nebo černá";
+        AppendNamesOfKind(s.description, "Nezávazné památky", day, CelebrationKind::Optional);
+        AppendNamesOfKind(s.description, "Připomínky", day, CelebrationKind::Commemoration);
+    }
     if (!feast.empty()) AppendLabelled(s.description, "Svátek", feast);
     if (!comment.empty()) AppendLabelled(s.description, "Poznámka", comment);
 
     out += "BEGIN:VEVENT\r\nUID:";
-    AppendIcsDay(out, ld.date);
-    out += "@liturgicky-kalendar\r\nDTSTAMP:";
+    AppendIcsDate(out, ld.date);
+    out += cal.uidSuffix;
+    out += "\r\nDTSTAMP:";
     out += stamp;
     out += "\r\nDTSTART;VALUE=DATE:";
-    AppendIcsDay(out, ld.date);
+    AppendIcsDate(out, ld.date);
     out += "\r\nDTEND;VALUE=DATE:";
-    AppendIcsDay(out, DateOfDayNumber(ld.dayNumber + 1));
+    AppendIcsDate(out, DateOfDayNumber(ld.dayNumber + 1));
     out += "\r\n";
     AppendTextProperty(out, "SUMMARY", s.summary, s.line);
     AppendTextProperty(out, "DESCRIPTION", s.description, s.line);
+    // Each category a TEXT of its own: the comma between them is not escaped.
+    s.line.assign("CATEGORIES:");
+    if (principal) {
+        AppendIcsText(s.line, principal->rankName);
+        s.line += ',';
+    }
+    AppendIcsText(s.line, SeasonName(ld.season));
+    AppendFoldedLine(out, s.line);
+    if (principal) {
+        out += "COLOR:";
+        out += NamesOf(principal->colour).css;
+        out += "\r\n";
+    }
     out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
 }
 
-constexpr const char* kIcsHeader =
-    "BEGIN:VCALENDAR\r\n"
-    "VERSION:2.0\r\n"
-    "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\r\n"
-    "CALSCALE:GREGORIAN\r\n"
-    "NAME:Liturgický kalendář\r\n"
-    "X-WR-CALNAME:Liturgický kalendář\r\n";
+std::string IcsHeader(CalendarLayer layer, bool catholicMode) {
+    std::string out =
+        "BEGIN:VCALENDAR\r\n"
+        "VERSION:2.0\r\n"
+        "PRODID:-//liturgicky-kalendar//liturgy " KAL_VERSION "//CS\r\n"
+        "CALSCALE:GREGORIAN\r\n";
+    std::string name = "Liturgický kalendář – ";
+    name += LayerTitle(layer);
+    if (!catholicMode) name += " (bez katolických svátků)";
+    std::string line;
+    AppendTextProperty(out, "NAME", name, line);
+    AppendTextProperty(out, "X-WR-CALNAME", name, line);
+    // A subscribed calendar is fetched again daily.
+    out += "REFRESH-INTERVAL;VALUE=DURATION:P1D\r\nX-PUBLISHED-TTL:P1D\r\n";
+    return out;
+}
 
 // The days to print: one loop per output, each kept small so that the
 // engine's day computation inlines into it.
@@ -348,9 +650,9 @@ void PrintDosRows(Output& output, Days days, const DayContext& ctx) {
     }
 }
 
-void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp, ShownCelebrations& shown) {
     output.append("date,DayNumber,weekday,weekdayName,dateText,psalterWeek,sundayLabel,seasonCode,"
-                  "movableFeast,fixedFeast,comment,weekdayCycle\r\n");
+                  "movableFeast,fixedFeast,comment,weekdayCycle,celebration,rank,colour\r\n");
     DayRecord rec;
     LiturgicalDay ld{};
     std::string line;
@@ -361,7 +663,7 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
         line.clear();
         AppendIsoDate(line, n);
         line += ',';
-        line += std::to_string(n);
+        AppendInteger(line, n);
         line += ',';
         line += static_cast<char>('0' + ld.weekday);
         for (const std::string* f : {&rec.weekdayName, &rec.dateText, &rec.psalterWeek, &rec.sundayLabel,
@@ -373,41 +675,65 @@ void PrintCsv(Output& output, Days days, const DayContext& ctx, CodePage cp) {
         AppendCsvText(line, CodePage::Cp852, rec.comment, scratch);
         line += ',';
         line += kWeekdayCycles[ld.weekdayCycle];
+        const std::span<const Celebration> day = shown.day(n);
+        line += ',';
+        if (!day.empty()) {
+            AppendCsvField(line, day.front().name);
+            line += ',';
+            AppendSmallNumber(line, day.front().rank);
+            line += ',';
+            line += ColourName(day.front().colour);
+        } else {
+            line += ",,";
+        }
         line += "\r\n";
         output.append(line);
     }
 }
 
-void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp) {
+void PrintJson(Output& output, Days days, const DayContext& ctx, CodePage cp, ShownCelebrations& shown) {
     DayRecord rec;
     LiturgicalDay ld{};
     std::string line;
     std::string scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComputeShownDay(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeShownDay(n, rec, ctx, ld);
         line.clear();
-        AppendJsonDay(line, ld, rec, cp, scratch);
+        AppendJsonDay(line, ld, rec, cp, shown.day(n), scratch);
         output.append(line);
     }
 }
 
-void PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly) {
-    const std::string stamp = IcsTimestamp();
-    output.append(kIcsHeader);
+// False when no day was selected: then nothing is written, for a calendar
+// without a component is not one that programs take. DTSTAMP: the time of
+// this run, in UTC.
+bool PrintIcs(Output& output, Days days, const DayContext& ctx, bool markedOnly, std::int64_t runTime,
+              CalendarLayer layer, ShownCelebrations& shown) {
+    std::string stamp;
+    AppendIcsUtcTime(stamp, runTime);
+    const IcsCalendar cal{std::string("-") + std::string(LayerName(layer)) +
+                              (ctx.catholicMode ? "" : "-nekatolicky") + "@liturgicky-kalendar",
+                          ctx.catholicMode};
+    bool any = false;
     DayRecord rec;
     LiturgicalDay ld{};
     std::string event;
     IcsScratch scratch;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComputeShownDay(static_cast<DayNumber>(days.from + k), rec, ctx, ld);
+        const DayNumber n = static_cast<DayNumber>(days.from + k);
+        ComputeShownDay(n, rec, ctx, ld);
         if (markedOnly && ld.weekday != 7 && rec.movableFeast.empty() && rec.fixedFeast.empty() &&
             rec.comment.empty())
             continue;
+        if (!any) output.append(IcsHeader(layer, ctx.catholicMode));
+        any = true;
         event.clear();
-        AppendIcsEvent(event, ld, rec, ctx.catholicMode, stamp, scratch);
+        AppendIcsEvent(event, ld, rec, shown.day(n), cal, stamp, scratch);
         output.append(event);
     }
-    output.append("END:VCALENDAR\r\n");
+    if (any) output.append("END:VCALENDAR\r\n");
+    return any;
 }
 
 int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::FILE* out, std::FILE* err,
@@ -459,11 +785,21 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
     const Days days{o.from, o.days};
     Output output(out);
     const CodePage cp = win ? CodePage::Cp1250 : CodePage::Cp852;
-    if (ics) PrintIcs(output, days, ctx, o.markedOnly);
-    else if (o.format == Format::Json) PrintJson(output, days, ctx, cp);
-    else if (o.format == Format::Csv) PrintCsv(output, days, ctx, cp);
-    else if (win) PrintWinRows(output, days, ctx);
-    else PrintDosRows(output, days, ctx);
+    ShownCelebrations shown(o.calendar, catholicMode);
+    if (ics) {
+        if (!PrintIcs(output, days, ctx, o.markedOnly, clock.utcSeconds(), o.calendar, shown))
+            return Fail(err, o.days == 0 ? "žádný den k zápisu (--days 0): prázdný kalendář se nezapisuje"
+                                         : "v období není žádný označený den (--marked-only): "
+                                           "prázdný kalendář se nezapisuje");
+    } else if (o.format == Format::Json) {
+        PrintJson(output, days, ctx, cp, shown);
+    } else if (o.format == Format::Csv) {
+        PrintCsv(output, days, ctx, cp, shown);
+    } else if (win) {
+        PrintWinRows(output, days, ctx);
+    } else {
+        PrintDosRows(output, days, ctx);
+    }
     if (!output.finish()) return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
     return 0;
 }
@@ -551,6 +887,15 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 error = "neznámý formát „" + *v + "“ (text, csv nebo json)";
                 return std::nullopt;
             }
+        } else if (name == "--calendar") {
+            const auto v = takeValue();
+            if (!v) return std::nullopt;
+            const std::optional<CalendarLayer> layer = LayerByName(*v);
+            if (!layer) {
+                error = "neznámý kalendář „" + *v + "“ (" + LayerNames() + ")";
+                return std::nullopt;
+            }
+            o.calendar = *layer;
         } else if (name == "--dir") {
             const auto v = takeValue();
             if (!v) return std::nullopt;

@@ -1,0 +1,3 @@
+#pragma once
+// The part without Qt reaching for a Qt class.
+#include <QString>

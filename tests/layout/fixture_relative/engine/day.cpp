@@ -1,0 +1,2 @@
+// "./" first, then up into tools/.
+#include "./../tools/printer.h"

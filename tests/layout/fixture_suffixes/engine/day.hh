@@ -1,0 +1,2 @@
+// A .hh file of the engine reaching up into the data files.
+#include "data/comment_store.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "codepage/text_encoding.h"
