@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
+#include <vector>
 
 #ifndef _XOPEN_SOURCE_EXTENDED
 #define _XOPEN_SOURCE_EXTENDED 1
@@ -41,7 +43,25 @@ extern "C" void OnSignal(int sig) {
         gSignal = sig;
 }
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE};
+// Every signal whose default action ends the program quietly, so that none
+// leaves the terminal in the program's modes.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// The ending signals and the real-time ones, whose default action ends the
+// program too.
+std::vector<int> EndingSignals() {
+    std::vector<int> all(std::begin(kEndingSignals), std::end(kEndingSignals));
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) all.push_back(sig);
+    return all;
+}
 // Faults and limits: they cannot wait for the program's next sleep, so the
 // handler gives the terminal back itself and the default action follows.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
@@ -180,7 +200,7 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
         // Caught before curses starts, so that it leaves them to the program.
         sigset_t caught;
         sigemptyset(&caught);
-        for (int sig : kEndingSignals) {
+        for (int sig : EndingSignals()) {
             if (Ignored(sig)) continue;
             Catch(sig);
             sigaddset(&caught, sig);
@@ -263,7 +283,7 @@ TerminalConsole::~TerminalConsole() {
     close();
     if (terminal_ != nullptr) delscreen(static_cast<SCREEN*>(terminal_));
     if (masked_) {
-        for (int sig : kEndingSignals)
+        for (int sig : EndingSignals())
             if (!Ignored(sig)) std::signal(sig, SIG_DFL);
         for (int sig : kFatalSignals)
             if (!Ignored(sig)) std::signal(sig, SIG_DFL);

@@ -511,12 +511,14 @@ void TForm1::exportDayList() {
         content += "\r\n";
     }
     ReplaceFile(file, content);
-    if (!Env().opener->open(file))
+    const auto notOpened = [file] {
         Env().dialogs->showMessage(QStringLiteral("Dny jsou zapsány do souboru\n%1\n"
                                                   "Otevřít ho ale nelze: chybí program, který otevírá soubory "
                                                   "(xdg-open z balíku xdg-utils), nebo se nepodařilo ho spustit. "
                                                   "Otevřete soubor v textovém editoru sami.")
                                        .arg(QString::fromStdString(file.string())));
+    };
+    if (!Env().opener->open(file, notOpened)) notOpened();
 }
 
 // --- single instance ---------------------------------------------------------------------------

@@ -684,6 +684,8 @@ TEST(EndToEnd, TheTerminalIsGivenBackOnEveryWayOut) {
         {"Esc", 0, "EXIT=0"},       {"SIGINT", SIGINT, "EXIT=130"},   {"SIGTERM", SIGTERM, "EXIT=143"},
         {"SIGQUIT", SIGQUIT, "EXIT=131"}, {"SIGHUP", SIGHUP, "EXIT=129"}, {"SIGUSR1", SIGUSR1, "EXIT=138"},
         {"SIGUSR2", SIGUSR2, "EXIT=140"}, {"SIGALRM", SIGALRM, "EXIT=142"}, {"SIGPIPE", SIGPIPE, "EXIT=141"},
+        {"SIGVTALRM", SIGVTALRM, "EXIT=154"}, {"SIGPROF", SIGPROF, "EXIT=155"}, {"SIGPWR", SIGPWR, "EXIT=158"},
+        {"SIGRTMIN", SIGRTMIN, "EXIT=162"},   {"SIGRTMAX", SIGRTMAX, "EXIT=192"},
         {"SIGABRT", SIGABRT, "EXIT=134"}, {"SIGSEGV", SIGSEGV, "EXIT=139"},
     };
     for (const auto& c : cases) {

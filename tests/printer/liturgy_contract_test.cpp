@@ -120,9 +120,14 @@ TEST(LiturgyErrors, FailedWriteOfTheOutput) {
     TempDir dir;
     RunOptions full;
     full.stdoutDevice = "/dev/full";
-    const RunResult r = RunLiturgy({"rows", "--from", "1997-01-01", "--days", "100", "--dir", dir.path().string()}, full);
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"rows", "--from", "1997-01-01", "--days", "100", "--dir", dir.path().string()},
+          {"ics", "--dir", dir.path().string()}, {"--help"}, {"--version"}}) {
+        SCOPED_TRACE(args.front());
+        const RunResult r = RunLiturgy(args, full);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind("liturgy: ", 0), 0u) << r.err;
+    }
 }
 
 // Root reads every file, so the printer runs as nobody there (CI runs as

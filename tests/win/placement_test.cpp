@@ -347,9 +347,15 @@ private slots:
         h.dialogs.messages.clear();
         h.form->SpeedButton12->Click();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(opener + QStringLiteral(".log")), 10000);
-        qputenv("PATH", path);
         QVERIFY(h.dialogs.messages.empty());
         QVERIFY(QString::fromStdString(ReadBytes((opener + QStringLiteral(".log")).toStdString())).contains(QStringLiteral("liturden.txt")));
+        // An opener that finds no program for the file (xdg-open's exit 3)
+        // fails after it started: that is said too.
+        WriteBytes(opener.toStdString(), "#!/bin/sh\nexit 3\n");
+        h.form->SpeedButton12->Click();
+        QTRY_COMPARE_WITH_TIMEOUT(h.dialogs.messages.size(), std::size_t(1), 10000);
+        qputenv("PATH", path);
+        QVERIFY2(h.dialogs.messages[0].contains(file), qPrintable(h.dialogs.messages[0]));
     }
 };
 KAL_WIN_SUITE(DesktopOpenerTest);

@@ -79,7 +79,7 @@ class RecordingOpener final : public ui::DesktopOpener {
 public:
     std::vector<std::filesystem::path> opened;
     bool succeeds = true;  // false: as without a program that opens files
-    bool open(const std::filesystem::path& file) override {
+    bool open(const std::filesystem::path& file, std::function<void()>) override {
         opened.push_back(file);
         return succeeds;
     }

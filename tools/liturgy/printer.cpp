@@ -745,13 +745,11 @@ int RunUnguarded(const std::vector<std::string>& args, const Clock& clock, std::
         return 2;
     }
     Options& o = *parsed;
-    if (o.help) {
-        std::fputs(kUsage, out);
-        return std::fflush(out) == 0 ? 0 : 2;
-    }
-    if (o.version) {
-        std::fputs(kVersion, out);
-        return std::fflush(out) == 0 ? 0 : 2;
+    if (o.help || o.version) {
+        std::fputs(o.help ? kUsage : kVersion, out);
+        if (std::fflush(out) != 0 || std::ferror(out))
+            return Fail(err, std::string("zápis výstupu selhal: ") + std::strerror(errno));
+        return 0;
     }
     const bool ics = o.command == Command::Ics;
     if (!o.fromGiven) o.from = TodayDayNumber(clock);

@@ -1,14 +1,13 @@
 #include "win/ui/services.h"
 
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "win/ui/application.h"
@@ -73,9 +72,25 @@ public:
 
 class RealOpener final : public DesktopOpener {
 public:
-    bool open(const std::filesystem::path& file) override {
-        // False without a launcher (no xdg-open) or when it cannot be started.
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    bool open(const std::filesystem::path& file, std::function<void()> failed) override {
+        // xdg-open's exit says whether a program took the file. It may run that
+        // program itself and end with it, so it is not waited for; nor is it
+        // ever stopped. The URL carries the path's own bytes.
+        auto* opener = new QProcess;
+        opener->setProgram(QStringLiteral("xdg-open"));
+        opener->setArguments({QStringLiteral("file://") +
+                              QString::fromLatin1(QByteArray(file.c_str()).toPercentEncoding("/"))});
+        opener->setProcessChannelMode(QProcess::ForwardedChannels);
+        opener->setStandardInputFile(QProcess::nullDevice());
+        QObject::connect(opener, &QProcess::finished, opener,
+                         [opener, failed = std::move(failed)](int code, QProcess::ExitStatus status) {
+                             if (status != QProcess::NormalExit || code != 0) failed();
+                             opener->deleteLater();
+                         });
+        opener->start();
+        if (opener->waitForStarted()) return true;
+        delete opener;
+        return false;
     }
 };
 

@@ -44,8 +44,9 @@ public:
 class DesktopOpener {
 public:
     virtual ~DesktopOpener() = default;
-    // False when no program could be asked to open the file.
-    virtual bool open(const std::filesystem::path& file) = 0;
+    // False when no program could be asked to open the file. `failed` is
+    // called later when the program asked says it could not open it.
+    virtual bool open(const std::filesystem::path& file, std::function<void()> failed) = 0;
 };
 
 class TTimer;
