@@ -60,11 +60,11 @@ const KeyGroups& GroupsOfLayer(CalendarLayer layer) {
     static const std::vector<KeyGroups> groups = [] {
         std::vector<KeyGroups> all(kCalendarLayerCount);
         for (int l = 0; l < kCalendarLayerCount; ++l) {
-            const auto layer = static_cast<CalendarLayer>(l);
+            const auto each = static_cast<CalendarLayer>(l);
             std::unordered_map<std::string_view, std::size_t> index;
             KeyGroups& g = all[static_cast<std::size_t>(l)];
             for (const CalendarEntry& e : CalendarEntries()) {
-                if (!LayerIncludes(layer, e.layer)) continue;
+                if (!LayerIncludes(each, e.layer)) continue;
                 auto [it, added] = index.try_emplace(e.key, g.size());
                 if (added) g.emplace_back();
                 g[it->second].push_back(&e);
