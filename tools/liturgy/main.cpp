@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "data/data_home.h"
+#include "sync/sync_command.h"
 #include "tools/liturgy/printer.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         // The folder LITURDOS would use, never made here.
         const kal::DataHome home =
             kal::FindDataHome(kal::InstallationAt(kal::ProgramDirectory(argv[0])), kal::FilesUser::Printer);
+        if (!args.empty() && args[0] == "sync") return kal::sync::RunCommand(args, stdout, stderr, home.dir);
         return kal::printer::Run(args, kal::SystemClock{}, stdout, stderr, home.dir);
     } catch (...) {
         // Only the copy of the arguments and the folder's name can get here; Run catches everything.
