@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -87,26 +86,15 @@ Origin OriginOf(const std::string& url) {
 bool IsLoopbackHost(const std::string& host) {
     std::string name = host;
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    // Only names the system resolves without the network count: an address, or
-    // a name from /etc/hosts such as localhost; no DNS query is needed to refuse.
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(name.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) return false;
-    bool all = true;
-    for (addrinfo* a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            const auto* in = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
-            all = all && (ntohl(in->sin_addr.s_addr) >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            const auto* in6 = reinterpret_cast<const sockaddr_in6*>(a->ai_addr);
-            all = all && IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr);
-        } else {
-            all = false;
-        }
-    }
-    ::freeaddrinfo(found);
-    return all;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // libcurl takes localhost for a loopback name without asking anyone; any
+    // other name is refused unresolved, so that refusing sends no DNS query.
+    if (name == "localhost" || (name.size() > 10 && name.ends_with(".localhost"))) return true;
+    in_addr v4{};
+    if (::inet_pton(AF_INET, name.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, name.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
 }
 
 void CheckAllowed(const std::string& url) {

@@ -35,7 +35,7 @@ struct Origin {
 };
 Origin OriginOf(const std::string& url);
 
-// Whether every address the host resolves to is a loopback one (127/8, ::1).
+// Whether the host is a loopback address (127/8, ::1) or localhost; no name is resolved.
 bool IsLoopbackHost(const std::string& host);
 
 // Throws SyncError (Refused) for plain http to a host that is not loopback.

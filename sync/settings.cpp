@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -98,9 +99,29 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& s) {
 }
 
 std::optional<std::string> NetrcPassword(const std::string& text, const std::string& host, const std::string& user) {
-    std::istringstream in(text);
+    // Tokens apart by blanks; a quoted one may hold blanks and \" \\ \n \r \t, as curl reads them.
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::size_t i = 0; i < text.size();) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        std::string w;
+        if (text[i] == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size()) {
+                    const char e = text[++i];
+                    w += e == 'n' ? '\n' : e == 'r' ? '\r' : e == 't' ? '\t' : e;
+                } else {
+                    w += text[i];
+                }
+            }
+            ++i;
+        } else {
+            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) w += text[i++];
+        }
+        words.push_back(std::move(w));
+    }
     bool inMachine = false, isDefault = false;
     std::string login, password;
     std::optional<std::string> fallback;
