@@ -26,14 +26,27 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
 
     FeastParseResult result;
     LegacyTextReader in(bytes);
+    int lineNumber = 0;
     while (!in.eof()) {
         if (result.entries.size() >= limit) {
             result.tooMany = true;
             break;
         }
         std::string_view line = in.readLine();
-        while (!line.empty() && line[0] == '/' && !in.eof()) line = in.readLine();
+        ++lineNumber;
+        while (!line.empty() && line[0] == '/' && !in.eof()) {
+            line = in.readLine();
+            ++lineNumber;
+        }
         line = line.substr(0, 255);
+
+        if (line.substr(0, kCalendarSwitch.size()) == kCalendarSwitch) {
+            std::string_view name = line.substr(kCalendarSwitch.size());
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+            result.calendar = LayerByName(name);
+            result.unknownCalendarLine = result.calendar ? 0 : lineNumber;
+            continue;
+        }
 
         if (liturden && line.substr(0, 6) == "KATOL=") {
             if (line.size() > 6 && line[6] == '0') result.catholicModeOff = true;
@@ -80,10 +93,14 @@ void FeastList::assignEntries(std::vector<FeastEntry> entries) {
 
 FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, bool& catholicMode) {
     assignEntries({});
+    calendar_.reset();
+    unknownCalendarLine_ = 0;
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) return LoadResult::Missing;
     FeastParseResult r = ParseFeasts(bytes, kind_);
     assignEntries(std::move(r.entries));
+    calendar_ = r.calendar;
+    unknownCalendarLine_ = r.unknownCalendarLine;
     if (kind_ == FeastFileKind::Liturden && r.catholicModeOff) catholicMode = false;
     return r.tooMany ? LoadResult::TooMany : LoadResult::Ok;
 }
