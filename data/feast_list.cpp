@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codepage/text_encoding.h"
 #include "data/data_files.h"
 #include "data/legacy_text.h"
 
@@ -45,6 +46,7 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
             while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
             result.calendar = LayerByName(name);
             result.unknownCalendarLine = result.calendar ? 0 : lineNumber;
+            result.unknownCalendarName.assign(result.calendar ? std::string_view() : name);
             continue;
         }
 
@@ -95,14 +97,30 @@ FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, b
     assignEntries({});
     calendar_.reset();
     unknownCalendarLine_ = 0;
+    unknownCalendarName_.clear();
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) return LoadResult::Missing;
     FeastParseResult r = ParseFeasts(bytes, kind_);
     assignEntries(std::move(r.entries));
     calendar_ = r.calendar;
     unknownCalendarLine_ = r.unknownCalendarLine;
+    unknownCalendarName_ = std::move(r.unknownCalendarName);
     if (kind_ == FeastFileKind::Liturden && r.catholicModeOff) catholicMode = false;
     return r.tooMany ? LoadResult::TooMany : LoadResult::Ok;
+}
+
+std::string FeastList::switchProblem(std::string_view fileName) const {
+    if (unknownCalendarLine_ == 0) return {};
+    std::string names;
+    for (int i = 0; i < kCalendarLayerCount; ++i) {
+        if (i > 0) names += ", ";
+        names += LayerName(static_cast<CalendarLayer>(i));
+    }
+    // The name as the file has it, in its code page: shown as UTF-8 here.
+    const std::string name =
+        ToUtf8(kind_ == FeastFileKind::Liturden ? CodePage::Cp1250 : CodePage::Cp852, unknownCalendarName_);
+    return std::string(fileName) + ", řádek " + std::to_string(unknownCalendarLine_) + ": neznámý kalendář „" +
+           name + "“ (zná " + names + "); vypočtený kalendář zůstává vypnutý";
 }
 
 std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {

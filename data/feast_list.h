@@ -37,6 +37,7 @@ struct FeastParseResult {
     // the computed calendar of that layer names the days the file leaves free.
     std::optional<CalendarLayer> calendar;
     int unknownCalendarLine = 0;   // the line of a switch naming no layer (1-based), else 0
+    std::string unknownCalendarName;
     bool tooMany = false;          // the limit was reached with more to read
 };
 
@@ -64,7 +65,9 @@ public:
     std::string_view feastFor(std::int16_t day, std::int16_t month) const;
     // The layer the switch line turns the computed calendar on with.
     std::optional<CalendarLayer> calendar() const { return calendar_; }
-    int unknownCalendarLine() const { return unknownCalendarLine_; }
+    // For a switch line naming no layer (the calendar stays off): the message
+    // that says so, naming the file and the line; empty otherwise. UTF-8.
+    std::string switchProblem(std::string_view fileName) const;
 
     FeastFileKind kind() const { return kind_; }
     int count() const { return static_cast<int>(entries_.size()); }
@@ -76,6 +79,7 @@ private:
     std::vector<FeastEntry> entries_;
     std::optional<CalendarLayer> calendar_;
     int unknownCalendarLine_ = 0;
+    std::string unknownCalendarName_;
     // For every day 1..31 of every month 1..12, the position of its feast
     // (-1: none), made from the entries by the matching rule itself.
     std::array<std::int16_t, 13 * 32> onDate_{};
