@@ -46,39 +46,34 @@ std::string ExampleEntry(const std::string& bytes, FeastFileKind kind) {
     return r.entries[0].text;
 }
 
-TEST(SampleFeasts, LiturdenFileTurnsTheCalendarOn) {
-    const std::string bytes = FileBytes(kSamples / "liturden.sva");
+// The file turns the Czech calendar on, explains every layer and holds no
+// entry; example: the commented example line's text in the file's code page.
+void ExpectSample(const char* name, FeastFileKind kind, CodePage cp, const std::string& example) {
+    const std::string bytes = FileBytes(kSamples / name);
     ExpectOnlyCommentsAndSwitches(bytes);
-    FeastList list(FeastFileKind::Liturden);
+    FeastList list(kind);
     bool catholic = true;
-    ASSERT_EQ(list.loadFeasts(kSamples / "liturden.sva", catholic), FeastList::LoadResult::Ok);
+    ASSERT_EQ(list.loadFeasts(kSamples / name, catholic), FeastList::LoadResult::Ok);
     EXPECT_TRUE(catholic);
     EXPECT_EQ(list.calendar(), CalendarLayer::Czech);
     EXPECT_EQ(list.count(), 0);
-    // Code page 1250, not UTF-8: "Štědrý" is 8A 74 EC 64 72 FD.
+    // In the code page, not UTF-8.
     EXPECT_FALSE(IsValidUtf8(bytes));
-    EXPECT_EQ(ExampleEntry(bytes, FeastFileKind::Liturden), "\x8At\xEC" "dr\xFD den");
-    // Every layer's name is explained.
-    const std::string text = ToUtf8(CodePage::Cp1250, bytes);
+    EXPECT_EQ(ExampleEntry(bytes, kind), example);
+    const std::string text = ToUtf8(cp, bytes);
     for (int i = 0; i < kCalendarLayerCount; ++i)
         EXPECT_NE(text.find(std::string(LayerName(static_cast<CalendarLayer>(i)))), std::string::npos) << i;
 }
 
+TEST(SampleFeasts, LiturdenFileTurnsTheCalendarOn) {
+    // "Štědrý" in 1250 is 8A 74 EC 64 72 FD.
+    ExpectSample("liturden.sva", FeastFileKind::Liturden, CodePage::Cp1250, "\x8At\xEC" "dr\xFD den");
+}
+
 TEST(SampleFeasts, LiturdosFileTurnsTheCalendarOn) {
-    const std::string bytes = FileBytes(kSamples / "svatky.dat");
-    ExpectOnlyCommentsAndSwitches(bytes);
-    EXPECT_EQ(bytes.find("KATOL="), std::string::npos);
-    FeastList list(FeastFileKind::Liturdos);
-    bool unused = true;
-    ASSERT_EQ(list.loadFeasts(kSamples / "svatky.dat", unused), FeastList::LoadResult::Ok);
-    EXPECT_EQ(list.calendar(), CalendarLayer::Czech);
-    EXPECT_EQ(list.count(), 0);
-    // Code page 852: "Štědrý" is E6 74 D8 64 72 EC.
-    EXPECT_FALSE(IsValidUtf8(bytes));
-    EXPECT_EQ(ExampleEntry(bytes, FeastFileKind::Liturdos), "\xE6t\xD8" "dr\xEC den");
-    const std::string text = ToUtf8(CodePage::Cp852, bytes);
-    for (int i = 0; i < kCalendarLayerCount; ++i)
-        EXPECT_NE(text.find(std::string(LayerName(static_cast<CalendarLayer>(i)))), std::string::npos) << i;
+    // "Štědrý" in 852 is E6 74 D8 64 72 EC; LITURDOS knows no KATOL= line.
+    ExpectSample("svatky.dat", FeastFileKind::Liturdos, CodePage::Cp852, "\xE6t\xD8" "dr\xEC den");
+    EXPECT_EQ(FileBytes(kSamples / "svatky.dat").find("KATOL="), std::string::npos);
 }
 
 }  // namespace
