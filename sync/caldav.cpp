@@ -86,11 +86,11 @@ std::string CalDavClient::ensureCalendar(const std::string& home, const std::str
     throw SyncError(SyncErrorKind::Server, "Kalendář „" + displayName + "“ se na serveru nepodařilo založit.");
 }
 
-std::optional<std::vector<RemoteEvent>> CalDavClient::listEvents(const std::string& collection) {
+std::optional<std::vector<RemoteEvent>> CalDavClient::listEvents(const std::string& collection, bool withData) {
     const std::string body =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
         "<c:calendar-query xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
-        "<d:prop><d:getetag/><c:calendar-data/></d:prop>"
+        "<d:prop><d:getetag/>" + std::string(withData ? "<c:calendar-data/>" : "") + "</d:prop>"
         "<c:filter><c:comp-filter name=\"VCALENDAR\"><c:comp-filter name=\"VEVENT\"/></c:comp-filter></c:filter>"
         "</c:calendar-query>";
     const HttpResponse r =
@@ -99,7 +99,7 @@ std::optional<std::vector<RemoteEvent>> CalDavClient::listEvents(const std::stri
     if (r.status != 207) FailOnStatus(r, "Čtení událostí");
     std::vector<RemoteEvent> out;
     for (DavResource& res : ParseMultistatus(r.body)) {
-        if (!res.found || res.calendarData.empty()) continue;
+        if (!res.found || (withData && res.calendarData.empty())) continue;
         const std::string href = ResolveHref(collection, res.href);
         if (WithSlash(href) == collection) continue;
         out.push_back({href, res.etag, std::move(res.calendarData)});

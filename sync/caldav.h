@@ -26,9 +26,9 @@ public:
     std::string findCalendarHome();
     // The URL of the calendar named displayName in home, made (MKCALENDAR) when missing.
     std::string ensureCalendar(const std::string& home, const std::string& displayName, const std::string& slug);
-    // Every event in the collection, with ETag and data. Nothing when the
+    // Every event in the collection, with ETag (and data when asked). Nothing when the
     // collection is gone (404).
-    std::optional<std::vector<RemoteEvent>> listEvents(const std::string& collection);
+    std::optional<std::vector<RemoteEvent>> listEvents(const std::string& collection, bool withData = true);
     // PUT with If-Match etag, or If-None-Match: * without one; the new ETag
     // goes to newEtag (asked for when the server did not send one).
     PutResult put(const std::string& href, const std::string& data, const std::string& etag, std::string& newEtag);

@@ -77,6 +77,7 @@ std::optional<SyncSettings> LoadSettings(const std::filesystem::path& file) {
         else if (key == "user") s.user = value;
         else if (key == "cacert") s.cacert = value;
         else if (key == "dir") s.dir = value;
+        else if (key == "calendar") s.calendar = value;
         else if (key == "password")
             throw SyncError(SyncErrorKind::Usage, "Nastavení " + file.string() +
                                                       ": heslo do souboru nepatří; uložte je do klíčenky nebo do ~/.netrc.");
@@ -89,6 +90,7 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& s) {
     std::string text = "# liturgy sync: nastavení (heslo sem nepatří)\nserver=" + s.server + "\nuser=" + s.user + "\n";
     if (!s.cacert.empty()) text += "cacert=" + s.cacert + "\n";
     if (!s.dir.empty()) text += "dir=" + s.dir + "\n";
+    if (!s.calendar.empty()) text += "calendar=" + s.calendar + "\n";
     try {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);

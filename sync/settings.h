@@ -11,6 +11,7 @@ struct SyncSettings {
     std::string server, user;
     std::string cacert;  // empty: the system's certificates
     std::string dir;     // empty: the folder the printer uses
+    std::string calendar;  // the printer's --calendar for the days; empty: its default
     friend bool operator==(const SyncSettings&, const SyncSettings&) = default;
 };
 

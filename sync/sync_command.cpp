@@ -11,8 +11,9 @@
 namespace kal::sync {
 
 const char* const kSyncUsage =
-    "Použití: liturgy sync [--server URL --user JMÉNO] [--cacert SOUBOR] [--dir ADRESÁŘ]\n"
-    "Poznámky oběma směry s kalendářem na serveru CalDAV. Nastavení (bez hesla) se pamatuje,\n"
+    "Použití: liturgy sync [--server URL --user JMÉNO] [--cacert SOUBOR] [--calendar NÁZEV] [--dir ADRESÁŘ]\n"
+    "Poznámky oběma směry a liturgické dny jedním směrem s kalendáři na serveru CalDAV.\n"
+    "Nastavení (bez hesla) se pamatuje,\n"
     "příště stačí „liturgy sync“. Heslo: klíčenka, ~/.netrc, nebo LITURGIE_SYNC_PASSWORD.\n";
 
 namespace {
@@ -28,7 +29,7 @@ int ExitFor(SyncErrorKind kind) {
 }  // namespace
 
 int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
-               const std::filesystem::path& defaultDir) {
+               const std::filesystem::path& defaultDir, const ComposeDaysIn& composeDays, DayNumber today) {
     try {
         SyncSettings given;
         for (std::size_t i = 1; i < args.size(); ++i) {
@@ -38,7 +39,8 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
                 return 0;
             }
             std::string* target = a == "--server" ? &given.server : a == "--user" ? &given.user
-                                  : a == "--cacert" ? &given.cacert : a == "--dir" ? &given.dir : nullptr;
+                                  : a == "--cacert" ? &given.cacert : a == "--dir" ? &given.dir
+                                  : a == "--calendar" ? &given.calendar : nullptr;
             if (!target) {
                 if (a == "--password")
                     throw SyncError(SyncErrorKind::Usage, "Heslo se na příkazové řádce nezadává (viděli by je ostatní); "
@@ -52,10 +54,12 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         SyncSettings s;
         if (file)
             if (std::optional<SyncSettings> saved = LoadSettings(*file)) s = *saved;
-        const bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty();
+        const bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty() ||
+                             !given.calendar.empty();
         if (!given.server.empty()) s.server = given.server;
         if (!given.user.empty()) s.user = given.user;
         if (!given.cacert.empty()) s.cacert = std::filesystem::absolute(given.cacert).string();
+        if (!given.calendar.empty()) s.calendar = given.calendar;
         if (!given.dir.empty()) s.dir = std::filesystem::absolute(given.dir).string();
         if (s.server.empty() || s.user.empty())
             throw SyncError(SyncErrorKind::Usage, "Poprvé uveďte --server URL a --user JMÉNO.\n" + std::string(kSyncUsage));
@@ -69,10 +73,15 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         const std::filesystem::path dir = s.dir.empty() ? defaultDir : std::filesystem::path(s.dir);
         CommentSync comments(dav, dir, out, static_cast<long long>(std::time(nullptr)));
         const SyncReport report = comments.run();
-        if (changed && file) SaveSettings(*file, s);
         std::fprintf(out, "Poznámky: odesláno %d, přijato %d, konfliktů %d, odloženo %d.\n", report.sent,
                      report.received, report.conflicts, report.postponed);
-        return report.conflicts || report.postponed ? 1 : 0;
+        DaySync daySync(dav, dir, out);
+        const DaysReport days = daySync.run(
+            [&](DayNumber from, int count) { return composeDays(from, count, dir, s.calendar); }, today);
+        std::fprintf(out, "Liturgické dny: odesláno %d, smazáno %d, beze změny %d, odloženo %d.\n", days.sent,
+                     days.removed, days.unchanged, days.postponed);
+        if (changed && file) SaveSettings(*file, s);
+        return report.conflicts || report.postponed || days.postponed ? 1 : 0;
     } catch (const SyncError& e) {
         std::fprintf(err, "liturgy sync: %s\n", e.what());
         return ExitFor(e.kind());

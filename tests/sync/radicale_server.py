@@ -30,20 +30,20 @@ def make_certificates(folder, names=("localhost",)):
     key, csr, cert = (os.path.join(folder, n) for n in ("key.pem", "server.csr", "cert.pem"))
     ext = os.path.join(folder, "ext.cnf")
     run = lambda *a: subprocess.run(a, check=True, capture_output=True, timeout=60)
-    run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+    run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "4",
         "-subj", "/CN=Sync test CA", "-keyout", ca_key, "-out", ca)
     run("openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost",
         "-keyout", key, "-out", csr)
     with open(ext, "w") as f:
         f.write("subjectAltName=IP:127.0.0.1," + ",".join("DNS:" + n for n in names) + "\n")
     run("openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key, "-CAcreateserial",
-        "-days", "2", "-extfile", ext, "-out", cert)
+        "-days", "4", "-extfile", ext, "-out", cert)
     return ca, cert, key
 
 
 def make_self_signed(folder):
     key, cert = os.path.join(folder, "self-key.pem"), os.path.join(folder, "self.pem")
-    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "4",
                     "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1",
                     "-keyout", key, "-out", cert], check=True, capture_output=True, timeout=60)
     return cert, key

@@ -10,6 +10,7 @@ import http.client
 import http.server
 import os
 import re
+import shutil
 import signal
 import ssl
 import subprocess
@@ -27,6 +28,7 @@ LITURGY = None
 RUN_SECONDS = 60
 EPOCH = datetime.date(1858, 11, 17)
 COMMENTS = "Liturgický kalendář – poznámky"
+DAYS = "Liturgický kalendář"
 
 
 def day_number(iso):
@@ -83,9 +85,9 @@ class Phone:
                 return re.search(r"<(?:\w+:)?href>([^<]*)</", response).group(1)
         return None
 
-    def events(self):
-        """{iso date: [(href, summary)]} of the comments collection."""
-        path = self.collection()
+    def events(self, name=COMMENTS):
+        """{iso date: [(href, summary)]} of a collection."""
+        path = self.collection(name)
         if path is None:
             return {}
         status, _, body = self.request("REPORT", path, b"""<?xml version="1.0"?>
@@ -399,57 +401,122 @@ class Faults(SyncCase):
             self.assertIn("Změna v telefonu", f.read())
 
 class Interrupted(SyncCase):
-    def test_interrupted_at_every_request_then_repeated_loses_and_doubles_nothing(self):
-        """The server gone (the connection closed) or the run killed with
-        SIGKILL at each request in turn, before the server saw it and after it
-        answered; the next run finishes the work."""
+    def interrupted_run(self, proxy, n, phase, how):
+        """A run stopped at request n: the server gone from there on (drop),
+        or the program killed with SIGKILL (kill)."""
+        holder = {}
+
+        def interrupt(k, method, ph):
+            if (k == n or (how == "drop" and k > n)) and ph == phase:
+                if how == "kill":
+                    holder["process"].send_signal(signal.SIGKILL)
+                    time.sleep(0.2)
+                return "drop"
+            return None
+        proxy.count = 0
+        proxy.hook = interrupt
+        p = self.sync(url=proxy.url, wait=False)
+        holder["process"] = p
+        p.communicate(timeout=RUN_SECONDS)
+        proxy.hook = None
+        self.assertNotEqual(p.returncode, 0)
+
+    def test_comments_interrupted_at_every_request_then_repeated_lose_and_double_nothing(self):
+        """Each request of a run in turn, before the server saw it and after
+        it answered; the next run finishes the work."""
         proxy = Proxy(self.server)
         self.addCleanup(proxy.close)
         local = {"2026-12-24": "Štědrý den", "2026-12-31": "Silvestr", "2027-01-01": "Nový rok"}
-        write_comments(self.comments, local)
-        self.phone.put("2026-12-25", "Z telefonu")
-        # A first full run through the proxy counts the requests.
         state = os.path.join(self.data, "synchronizace.stav")
-        config = os.path.join(self.home, "config")
+        expected = dict(local, **{"2026-12-25": "Z telefonu"})
+
+        def fresh_start():
+            # A fresh comments collection and no state for it; the days stay in step.
+            path = self.phone.collection()
+            if path:
+                self.assertIn(self.phone.request("DELETE", path)[0], (200, 204))
+            if os.path.exists(state):
+                os.remove(state)
+            write_comments(self.comments, local)
+            self.phone.put("2026-12-25", "Z telefonu")
+        fresh_start()
+        self.assertSynced(url=proxy.url)
+        fresh_start()
         proxy.count = 0
         self.assertSynced(url=proxy.url)
         requests = proxy.count
-        self.assertGreater(requests, 4)
-        expected = dict(local, **{"2026-12-25": "Z telefonu"})
+        self.assertGreater(requests, 8)
         self.assertEqual(self.assertInStep(), expected)
         for how in ("drop", "kill"):
             for phase in ("before", "after"):
                 for n in range(1, requests + 1):
                     with self.subTest(how=how, phase=phase, request=n):
-                        # Start again from scratch: a fresh collection and no state.
-                        status, _, _ = self.phone.request("DELETE", self.phone.collection())
-                        self.assertIn(status, (200, 204))
-                        os.remove(state)
-                        write_comments(self.comments, local)
-                        self.phone.make_collection()
-                        self.phone.put("2026-12-25", "Z telefonu")
-                        proxy.count = 0
-                        holder = {}
-
-                        def interrupt(k, method, ph, n=n, phase=phase, how=how):
-                            # Dropped: from this request on, as a server that stopped.
-                            if (k == n or (how == "drop" and k > n)) and ph == phase:
-                                if how == "kill":
-                                    holder["process"].send_signal(signal.SIGKILL)
-                                    time.sleep(0.2)
-                                return "drop"
-                            return None
-                        proxy.hook = interrupt
-                        p = self.sync(url=proxy.url, wait=False)
-                        holder["process"] = p
-                        p.communicate(timeout=RUN_SECONDS)
-                        self.assertNotEqual(p.returncode, 0)
-                        proxy.hook = None
+                        fresh_start()
+                        self.interrupted_run(proxy, n, phase, how)
                         r = self.sync(url=proxy.url)
                         self.assertIn(r.returncode, (0, 1), r.stdout + r.stderr)
                         self.assertEqual(self.assertInStep(), expected)
                         self.assertSynced(url=proxy.url)
-        self.assertTrue(os.path.isdir(config))
+
+    def test_days_interrupted_then_repeated_are_all_there_once(self):
+        proxy = Proxy(self.server)
+        self.addCleanup(proxy.close)
+        write_comments(self.comments, {})
+        self.assertSynced(url=proxy.url)
+        days_state = os.path.join(self.data, "synchronizace-dny.stav")
+        # The days' requests come after the comments' few; a run sends each
+        # of the 396 days with a PUT (and asks for its ETag).
+        for how, n in (("kill", 12), ("drop", 300), ("kill", 700)):
+            for phase in ("after",):
+                with self.subTest(how=how, request=n):
+                    path = self.phone.collection(DAYS)
+                    self.assertIn(self.phone.request("DELETE", path)[0], (200, 204))
+                    os.remove(days_state)
+                    self.interrupted_run(proxy, n, phase, how)
+                    self.assertSynced(url=proxy.url)
+                    events = self.phone.events(DAYS)
+                    self.assertEqual(len(events), 396)
+                    self.assertTrue(all(len(v) == 1 for v in events.values()))
+                    r = self.assertSynced(url=proxy.url)
+                    self.assertIn("odesláno 0, smazáno 0, beze změny 396", r.stdout)
+
+
+class Days(SyncCase):
+    def test_the_printers_days_in_a_window_kept_current_and_sent_only_when_changed(self):
+        write_comments(self.comments, {})
+        today = datetime.date.today()
+        r = self.assertSynced()
+        self.assertIn("Liturgické dny: odesláno 396, smazáno 0", r.stdout)
+        events = self.phone.events(DAYS)
+        self.assertEqual(len(events), 396)
+        self.assertEqual(min(events), (today - datetime.timedelta(days=30)).isoformat())
+        self.assertEqual(max(events), (today + datetime.timedelta(days=365)).isoformat())
+        # The same events as `liturgy ics` prints for the day.
+        day = (today + datetime.timedelta(days=1)).isoformat()
+        ics = subprocess.run([LITURGY, "ics", "--from", day, "--days", "1", "--dir", self.data],
+                             capture_output=True, text=True, timeout=RUN_SECONDS).stdout
+        summary = re.search(r"SUMMARY:(.*?)\r?\n", ics).group(1)
+        self.assertEqual([s for _, s in events[day]], [summary])
+        # A day's event changed there is put back; nothing else is sent.
+        href, _ = events[day][0]
+        status, _, body = self.phone.request("GET", href)
+        self.assertIn(self.phone.request("PUT", href, body.replace(b"SUMMARY:", b"SUMMARY:x"),
+                                            {"Content-Type": "text/calendar"})[0], (201, 204))
+        r = self.assertSynced(first=False)
+        self.assertIn("Liturgické dny: odesláno 1, smazáno 0, beze změny 395", r.stdout)
+        self.assertEqual([s for _, s in self.phone.events(DAYS)[day]], [summary])
+        # A day later: one day leaves the window, one comes.
+        faketime = shutil.which("faketime")
+        if not faketime:
+            self.skipTest("faketime missing (apt-get install faketime)")
+        r = subprocess.run([faketime, "-f", "+1d", LITURGY, "sync"], env=self.env,
+                           capture_output=True, text=True, timeout=RUN_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("Liturgické dny: odesláno 1, smazáno 1, beze změny 395", r.stdout)
+        events = self.phone.events(DAYS)
+        self.assertEqual((min(events), max(events), len(events)),
+                         ((today - datetime.timedelta(days=29)).isoformat(),
+                          (today + datetime.timedelta(days=366)).isoformat(), 396))
 
 
 class SelfSigned(SyncCase):
