@@ -8,6 +8,7 @@
 #include "data/comment_store.h"
 #include "data/replace_file.h"
 #include "sync/dav.h"
+#include "sync/state_file.h"
 
 namespace kal::sync {
 
@@ -41,17 +42,7 @@ std::optional<std::string> Unhex(const std::string& hex) {
     return out;
 }
 
-std::string IsoDate(DayNumber day) {
-    const CivilDate d = DateOfDayNumber(day);
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return buf;
-}
-
-[[noreturn]] void BadState(const std::string& why) {
-    throw SyncError(SyncErrorKind::Local, "Stav synchronizace nelze přečíst (" + why +
-                                              "); soubor nechte být, nebo jej smažte a synchronizujte znovu.");
-}
+[[noreturn]] void BadState(const std::string& why) { BadStateFile("Stav synchronizace", why); }
 
 std::string LocalText(const CommentStore& store, DayNumber day) { return std::string(store.commentFor(day)); }
 
@@ -68,15 +59,7 @@ std::string CommentEventName(DayNumber day) {
 
 SyncState ParseSyncState(const std::string& text) {
     SyncState state;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line != kStateHeader) BadState("neznámý začátek");
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            f.push_back(line.substr(start, tab - start));
-        f.push_back(line.substr(start));
+    for (const std::vector<std::string>& f : StateLines(text, kStateHeader, "Stav synchronizace")) {
         if (f.size() == 2 && f[0] == "collection") {
             state.collection = f[1];
         } else if (f.size() == 5 && f[0] == "day") {
@@ -87,8 +70,8 @@ SyncState ParseSyncState(const std::string& text) {
             if (!agreed) BadState("text dne " + f[1]);
             state.days[DayNumberOfDate(static_cast<std::int16_t>(d), static_cast<std::int16_t>(m),
                                        static_cast<std::int16_t>(y))] = {f[2], f[3], *agreed};
-        } else if (!line.empty()) {
-            BadState("řádek „" + line + "“");
+        } else {
+            BadState("řádek „" + f[0] + "…“");
         }
     }
     return state;
@@ -143,13 +126,7 @@ std::string CommentFromServer(const std::string& utf8, std::string& lost) {
     return out;
 }
 
-void CommentSync::saveState() {
-    try {
-        ReplaceFile(SyncStateFile(dir_), SerializeSyncState(state_));
-    } catch (const DataFileError& e) {
-        throw SyncError(SyncErrorKind::Local, FileErrorMessage(e.facts()));
-    }
-}
+void CommentSync::saveState() { WriteStateFile(SyncStateFile(dir_), SerializeSyncState(state_)); }
 
 void CommentSync::recordConflict(DayNumber day, const std::string& server, const std::string& local) {
     const std::string line = IsoDate(day) + "\tna serveru: " + server + "\tzde zůstává: " + ToUtf8(CodePage::Cp852, local) + "\n";
@@ -216,11 +193,7 @@ bool CommentSync::push(DayNumber day, const std::string& text, const std::string
 SyncReport CommentSync::run() {
     {
         std::string text;
-        try {
-            if (ReadWholeFile(SyncStateFile(dir_), text)) state_ = ParseSyncState(text);
-        } catch (const DataFileError& e) {
-            throw SyncError(SyncErrorKind::Local, FileErrorMessage(e.facts()));
-        }
+        if (ReadStateFile(SyncStateFile(dir_), text)) state_ = ParseSyncState(text);
     }
     if (state_.collection.empty()) {
         state_.collection = dav_.ensureCalendar(dav_.findCalendarHome(), kCommentsCalendarName, "liturgicky-kalendar-poznamky");

@@ -7,8 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "data/data_files.h"
-#include "data/replace_file.h"
+#include "sync/state_file.h"
 #include "sync/sync_error.h"
 
 namespace kal::sync {
@@ -17,10 +16,7 @@ namespace {
 
 constexpr const char* kHeader = "liturgy-sync-days 1";
 
-[[noreturn]] void BadState(const std::string& why) {
-    throw SyncError(SyncErrorKind::Local, "Stav synchronizace dní nelze přečíst (" + why +
-                                              "); smažte jej a synchronizujte znovu.");
-}
+[[noreturn]] void BadState(const std::string& why) { BadStateFile("Stav synchronizace dní", why); }
 
 // The name of an event's file from its UID: the part before '@', kept to safe bytes.
 std::string FileNameOf(const std::string& uid) {
@@ -38,24 +34,16 @@ std::filesystem::path DaysStateFile(const std::filesystem::path& dataDir) {
 
 DaysState ParseDaysState(const std::string& text) {
     DaysState s;
-    std::istringstream in(text);
-    std::string line;
-    if (!std::getline(in, line) || line != kHeader) BadState("neznámý začátek");
-    while (std::getline(in, line)) {
-        std::vector<std::string> f;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-            f.push_back(line.substr(start, tab - start));
-        f.push_back(line.substr(start));
+    for (const std::vector<std::string>& f : StateLines(text, kHeader, "Stav synchronizace dní")) {
         if (f.size() == 2 && f[0] == "collection") {
             s.collection = f[1];
         } else if (f.size() == 4 && f[0] == "event") {
             char* end = nullptr;
             const std::uint64_t content = std::strtoull(f[3].c_str(), &end, 16);
-            if (f[3].empty() || *end) BadState("řádek „" + line + "“");
+            if (f[3].empty() || *end) BadState("událost „" + f[1] + "“");
             s.events[f[1]] = {f[2], content};
-        } else if (!line.empty()) {
-            BadState("řádek „" + line + "“");
+        } else {
+            BadState("řádek „" + f[0] + "…“");
         }
     }
     return s;
@@ -108,22 +96,12 @@ std::uint64_t EventContent(const std::string& event) {
     return h;
 }
 
-void DaySync::saveState() {
-    try {
-        ReplaceFile(DaysStateFile(dir_), SerializeDaysState(state_));
-    } catch (const DataFileError& e) {
-        throw SyncError(SyncErrorKind::Local, FileErrorMessage(e.facts()));
-    }
-}
+void DaySync::saveState() { WriteStateFile(DaysStateFile(dir_), SerializeDaysState(state_)); }
 
 DaysReport DaySync::run(const ComposeDays& compose, DayNumber today) {
     {
         std::string text;
-        try {
-            if (ReadWholeFile(DaysStateFile(dir_), text)) state_ = ParseDaysState(text);
-        } catch (const DataFileError& e) {
-            throw SyncError(SyncErrorKind::Local, FileErrorMessage(e.facts()));
-        }
+        if (ReadStateFile(DaysStateFile(dir_), text)) state_ = ParseDaysState(text);
     }
     // Composed before anything is sent: a failure here changes nothing there.
     const std::map<std::string, std::string> wanted = SplitEvents(compose(today - kDaysBack, kDaysBack + kDaysAhead + 1));

@@ -4,16 +4,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "sync/state_file.h"
 #include "sync/sync_error.h"
 #include "tools/liturgy/printer.h"
 
 namespace kal::printer {
 
 std::string ComposeSyncDays(DayNumber from, int count, const std::filesystem::path& dir, const std::string& calendar) {
-    const CivilDate d = DateOfDayNumber(from);
-    char iso[32];
-    std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", d.year, d.month, d.day);
-    std::vector<std::string> args = {"ics", "--from", iso, "--days", std::to_string(count), "--dir", dir.string()};
+    std::vector<std::string> args = {"ics", "--from", sync::IsoDate(from), "--days", std::to_string(count), "--dir", dir.string()};
     if (!calendar.empty()) args.insert(args.end(), {"--calendar", calendar});
     char* text = nullptr;
     char* message = nullptr;
