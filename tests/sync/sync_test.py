@@ -151,7 +151,8 @@ class Proxy:
     """A plain-HTTP reverse proxy on 127.0.0.1 in front of the server; `hook`
     is called with the request's number (from 1), method and phase
     ("before" forwarding or "after" the server answered) and may return
-    "drop" to close the connection without an answer."""
+    "drop" to close the connection without an answer, or before forwarding
+    (status, headers, body) to answer in the server's place."""
 
     def __init__(self, server):
         self.server, self.hook, self.count = server, None, 0
@@ -168,8 +169,18 @@ class Proxy:
                 n = proxy.count
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else b""
-                if proxy.hook and proxy.hook(n, self.command, "before") == "drop":
+                verdict = proxy.hook(n, self.command, "before") if proxy.hook else None
+                if verdict == "drop":
                     self.close_connection = True
+                    return
+                if isinstance(verdict, tuple):  # an answer of the test's own: (status, headers, body)
+                    status, extra, data = verdict
+                    self.send_response(status)
+                    for k, v in extra.items():
+                        self.send_header(k, v)
+                    self.send_header("Content-Length", str(len(data)))
+                    self.end_headers()
+                    self.wfile.write(data)
                     return
                 headers = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
                 ctx = proxy.server.context()
@@ -195,6 +206,7 @@ class Proxy:
                 raise AttributeError(name)
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd.handle_error = lambda request, address: None  # a client that gave up
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -375,6 +387,68 @@ class Faults(SyncCase):
         os.chmod(netrc, 0o600)
         r = self.sync(env=env)  # .netrc comes before the variable
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+    def test_bad_answers_stop_the_run_with_nothing_written_here_and_the_next_run_carries_on(self):
+        proxy = Proxy(self.server)
+        self.addCleanup(proxy.close)
+        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
+        self.assertSynced(url=proxy.url)
+        self.phone.put("2026-12-25", "Z telefonu")
+        with open(self.comments, "rb") as f:
+            before = f.read()
+        cases = [
+            ("REPORT", (500, {}, b"oops"), "chyba serveru (500)"),
+            ("REPORT", (503, {"Retry-After": "5"}, b""), "chyba serveru (503)"),
+            ("REPORT", (207, {"Content-Type": "application/xml"}, b"<d:multistatus xmlns:d='DAV:'><d:resp"),
+             "poškozené XML"),
+            ("REPORT", (207, {}, b"<x/>" + b" " * (9 << 20)), "příliš velká"),
+            ("REPORT", (302, {"Location": "https://elsewhere.example/"}, b""), "přesměrovává"),
+            ("REPORT", (403, {}, b""), "přístup odepřen (403)"),
+            ("REPORT", (200, {"Content-Type": "application/xml"}, b"<d:multistatus xmlns:d='DAV:'><d:response>"
+                        b"<d:href>/marie/x.ics</d:href><d:propstat><d:prop><d:getetag>\"1\"</d:getetag>"
+                        b"<C:calendar-data xmlns:C='urn:ietf:params:xml:ns:caldav'>BEGIN:VCALENDAR garbage"
+                        b"</C:calendar-data></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+                        b"</d:response></d:multistatus>"), "neočekávaná odpověď serveru (200)"),
+        ]
+        for method, answer, message in cases:
+            with self.subTest(answer=answer[:2]):
+                proxy.hook = lambda n, m, phase, method=method, answer=answer: (
+                    answer if m == method and phase == "before" else None)
+                r = self.sync(first=False)
+                proxy.hook = None
+                self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
+                self.assertIn(message, r.stderr)
+                with open(self.comments, "rb") as f:
+                    self.assertEqual(f.read(), before)
+        r = self.assertSynced(first=False)
+        self.assertIn("přijato 1", r.stdout)
+        self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den", "2026-12-25": "Z telefonu"})
+
+    def test_calendar_data_that_does_not_parse_is_left_alone_and_reported(self):
+        proxy = Proxy(self.server)
+        self.addCleanup(proxy.close)
+        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
+        self.assertSynced(url=proxy.url)
+        href = self.phone.events()["2026-12-24"][0][0]
+        listing = (b"<d:multistatus xmlns:d='DAV:' xmlns:C='urn:ietf:params:xml:ns:caldav'><d:response>"
+                   b"<d:href>" + href.encode() + b"</d:href><d:propstat><d:prop><d:getetag>\"new\"</d:getetag>"
+                   b"<C:calendar-data>BEGIN:VCALENDAR\r\nnot a calendar</C:calendar-data></d:prop>"
+                   b"<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response></d:multistatus>")
+        first_report = {"done": False}
+
+        def broken_listing(n, method, phase):
+            if method == "REPORT" and phase == "before" and not first_report["done"]:
+                first_report["done"] = True
+                return (207, {"Content-Type": "application/xml"}, listing)
+            return None
+        proxy.hook = broken_listing
+        r = self.assertSynced(first=False)
+        proxy.hook = None
+        self.assertIn("nelze přečíst", r.stdout)
+        self.assertEqual(read_comments(self.comments), {"2026-12-24": "Štědrý den"})
+        r = self.assertSynced(first=False)
+        self.assertIn("odesláno 0, přijato 0", r.stdout)
+        self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den"})
 
     def test_412_from_a_concurrent_change_overwrites_nothing(self):
         write_comments(self.comments, {"2026-12-24": "Štědrý den"})
