@@ -1,5 +1,9 @@
 #include "sync/sync_command.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <optional>
 
@@ -71,6 +75,20 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         HttpClient http(s.user, password, s.cacert.empty() ? std::nullopt : std::optional<std::string>(s.cacert));
         CalDavClient dav(http, s.server);
         const std::filesystem::path dir = s.dir.empty() ? defaultDir : std::filesystem::path(s.dir);
+        // One run at a time per folder (the timer's and one by hand): the
+        // state files are each run's own until it ends.
+        const std::filesystem::path lockFile = dir / "synchronizace.zamek";
+        const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0)
+            throw SyncError(SyncErrorKind::Local, "Soubor " + lockFile.string() + " nelze otevřít.");
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{lock};
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            std::fputs("Synchronizace už běží; tato nic nedělá.\n", out);
+            return 1;
+        }
         CommentSync comments(dav, dir, out, static_cast<long long>(std::time(nullptr)));
         const SyncReport report = comments.run();
         std::fprintf(out, "Poznámky: odesláno %d, přijato %d, konfliktů %d, odloženo %d.\n", report.sent,

@@ -450,6 +450,24 @@ class Faults(SyncCase):
         self.assertIn("odesláno 0, přijato 0", r.stdout)
         self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den"})
 
+    def test_one_run_at_a_time(self):
+        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
+        proxy = Proxy(self.server)
+        self.addCleanup(proxy.close)
+        gate = threading.Event()
+        proxy.hook = lambda n, m, phase: gate.wait(30) and None
+        first = self.sync(url=proxy.url, wait=False)
+        while proxy.count == 0 and first.poll() is None:
+            time.sleep(0.05)
+        second = self.sync(url=proxy.url)
+        gate.set()
+        first.communicate(timeout=RUN_SECONDS)
+        proxy.hook = None
+        self.assertEqual(second.returncode, 1, second.stdout + second.stderr)
+        self.assertIn("už běží", second.stdout)
+        self.assertEqual(first.returncode, 0)
+        self.assertInStep()
+
     def test_412_from_a_concurrent_change_overwrites_nothing(self):
         write_comments(self.comments, {"2026-12-24": "Štědrý den"})
         proxy = Proxy(self.server)
