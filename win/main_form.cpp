@@ -336,7 +336,7 @@ void TForm1::drawRow(int r) {
     dateLabels[r]->SetColor(back);
     liturgyLabels[r]->SetColor(back);
     noteLabels[r]->SetColor(back);
-    const std::optional<Colour> colour = lookup_->calendarColourFor(days.dayOf(r), catholicMode);
+    const std::optional<Colour> colour = lookup_->calendarColourFor(days_.dayOf(r), catholicMode);
     TShape* mark = colourMarks[r];
     if (colour) {
         mark->Brush = LiturgicalColour(*colour);
