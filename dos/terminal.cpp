@@ -428,15 +428,22 @@ void TerminalConsole::show() {
                 continue;
             }
             was = cell;
-            const Style style = styleOf(cell.foreground, cell.background);
             const Glyph& g = glyphs_[cell.ch];
             if (g.oneColumn) {
                 if (runLength == 0) runStart = column;
-                const wchar_t wc[2] = {g.wide, 0};
-                setcchar(&run[static_cast<std::size_t>(runLength++)], wc, style.attr, style.pair, nullptr);
+                cchar_t& cc = run[static_cast<std::size_t>(runLength)];
+                if (runLength > 0 && cell == screen_.at(column - 1, row)) {
+                    cc = run[static_cast<std::size_t>(runLength - 1)];  // the frame's lines, the blank rows
+                } else {
+                    const Style style = styleOf(cell.foreground, cell.background);
+                    const wchar_t wc[2] = {g.wide, 0};
+                    setcchar(&cc, wc, style.attr, style.pair, nullptr);
+                }
+                ++runLength;
                 continue;
             }
             flush();
+            const Style style = styleOf(cell.foreground, cell.background);
             attrset(style.attr);
             if (colours_) color_set(style.pair, nullptr);
             // curses draws the bottom-right cell without scrolling; the calls
