@@ -117,11 +117,23 @@ void SetCycles(LiturgicalDay& d) {
     d.weekdayCycle = 2 - static_cast<int>(FloorMod(year, 2));
 }
 
+// The reference days of the last year asked for: a run of days asks for the
+// same year some 365 times in a row. One per thread, as the callers may be.
+const YearReferences& ReferencesOfYear(std::int16_t year) {
+    thread_local std::int32_t lastYear = -1 - 32768;  // no 16-bit year
+    thread_local YearReferences last{};
+    if (year != lastYear) {
+        last = ComputeYearReferences(year);
+        lastYear = year;
+    }
+    return last;
+}
+
 void ComputeDay(DayNumber n, LiturgicalDay& out) {
     out.dayNumber = n;
     out.date = DateOfDayNumber(n);
     out.weekday = WeekdayOfDayNumber(n);
-    out.refs = ComputeYearReferences(out.date.year);
+    out.refs = ReferencesOfYear(out.date.year);
     ApplyRules(out);
 }
 
