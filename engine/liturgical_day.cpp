@@ -117,23 +117,38 @@ void SetCycles(LiturgicalDay& d) {
     d.weekdayCycle = 2 - static_cast<int>(FloorMod(year, 2));
 }
 
-// The reference days of the last year asked for: a run of days asks for the
-// same year some 365 times in a row. One per thread, as the callers may be.
-const YearReferences& ReferencesOfYear(std::int16_t year) {
-    thread_local std::int32_t lastYear = -1 - 32768;  // no 16-bit year
-    thread_local YearReferences last{};
-    if (year != lastYear) {
-        last = ComputeYearReferences(year);
-        lastYear = year;
-    }
-    return last;
-}
+// The date, weekday and reference days of the day computed last, one per
+// thread, as the callers may be. Days come mostly in runs: the day after it
+// is found by counting on, where that is sure to give what the formulas give
+// (a day 1..27 of a month of years 1..9999, whose next day is in the same
+// month); its year's reference days are kept for every day of the year.
+struct LastDay {
+    std::int64_t dayNumber = std::int64_t{1} << 40;  // no day number
+    CivilDate date{0, 0, 0};
+    int weekday = 0;
+    std::int32_t refsYear = 1 << 20;  // no 16-bit year
+    YearReferences refs{};
+};
 
 void ComputeDay(DayNumber n, LiturgicalDay& out) {
+    thread_local LastDay last;
     out.dayNumber = n;
-    out.date = DateOfDayNumber(n);
-    out.weekday = WeekdayOfDayNumber(n);
-    out.refs = ReferencesOfYear(out.date.year);
+    if (std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
+        last.date.year >= 1 && last.date.year <= 9999) {
+        out.date = {static_cast<std::int16_t>(last.date.day + 1), last.date.month, last.date.year};
+        out.weekday = last.weekday == 7 ? 1 : last.weekday + 1;
+    } else {
+        out.date = DateOfDayNumber(n);
+        out.weekday = WeekdayOfDayNumber(n);
+        if (out.date.year != last.refsYear) {
+            last.refs = ComputeYearReferences(out.date.year);
+            last.refsYear = out.date.year;
+        }
+    }
+    out.refs = last.refs;
+    last.dayNumber = n;
+    last.date = out.date;
+    last.weekday = out.weekday;
     ApplyRules(out);
 }
 

@@ -628,7 +628,7 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
         *p++ = ' ';
         p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
         *p++ = ' ';
-        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText3, p);
+        if (!row.rowText3.empty()) p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText3, p);  // most days have none
         *p++ = '\n';
         output.commit(p);
     }
