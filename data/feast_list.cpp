@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "codepage/text_encoding.h"
 #include "data/data_files.h"
 #include "data/legacy_text.h"
 
@@ -26,14 +27,28 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
 
     FeastParseResult result;
     LegacyTextReader in(bytes);
+    int lineNumber = 0;
     while (!in.eof()) {
         if (result.entries.size() >= limit) {
             result.tooMany = true;
             break;
         }
         std::string_view line = in.readLine();
-        while (!line.empty() && line[0] == '/' && !in.eof()) line = in.readLine();
+        ++lineNumber;
+        while (!line.empty() && line[0] == '/' && !in.eof()) {
+            line = in.readLine();
+            ++lineNumber;
+        }
         line = line.substr(0, 255);
+
+        if (line.substr(0, kCalendarSwitch.size()) == kCalendarSwitch) {
+            std::string_view name = line.substr(kCalendarSwitch.size());
+            while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+            result.calendar = LayerByName(name);
+            result.unknownCalendarLine = result.calendar ? 0 : lineNumber;
+            result.unknownCalendarName.assign(result.calendar ? std::string_view() : name);
+            continue;
+        }
 
         if (liturden && line.substr(0, 6) == "KATOL=") {
             if (line.size() > 6 && line[6] == '0') result.catholicModeOff = true;
@@ -80,12 +95,32 @@ void FeastList::assignEntries(std::vector<FeastEntry> entries) {
 
 FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, bool& catholicMode) {
     assignEntries({});
+    calendar_.reset();
+    unknownCalendarLine_ = 0;
+    unknownCalendarName_.clear();
     std::string bytes;
     if (!ReadWholeFile(file, bytes)) return LoadResult::Missing;
     FeastParseResult r = ParseFeasts(bytes, kind_);
     assignEntries(std::move(r.entries));
+    calendar_ = r.calendar;
+    unknownCalendarLine_ = r.unknownCalendarLine;
+    unknownCalendarName_ = std::move(r.unknownCalendarName);
     if (kind_ == FeastFileKind::Liturden && r.catholicModeOff) catholicMode = false;
     return r.tooMany ? LoadResult::TooMany : LoadResult::Ok;
+}
+
+std::string FeastList::switchProblem(std::string_view fileName) const {
+    if (unknownCalendarLine_ == 0) return {};
+    std::string names;
+    for (int i = 0; i < kCalendarLayerCount; ++i) {
+        if (i > 0) names += ", ";
+        names += LayerName(static_cast<CalendarLayer>(i));
+    }
+    // The name as the file has it, in its code page: shown as UTF-8 here.
+    const std::string name =
+        ToUtf8(kind_ == FeastFileKind::Liturden ? CodePage::Cp1250 : CodePage::Cp852, unknownCalendarName_);
+    return std::string(fileName) + ", řádek " + std::to_string(unknownCalendarLine_) + ": neznámý kalendář „" +
+           name + "“ (zná " + names + "); vypočtený kalendář zůstává vypnutý";
 }
 
 std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {

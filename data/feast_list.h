@@ -3,9 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "celebration/calendar_table.h"
 
 namespace kal {
 
@@ -16,6 +19,9 @@ enum class FeastFileKind {
 
 inline constexpr int maxFeastsLiturden = 400;
 inline constexpr int maxFeastsLiturdos = 366;
+// The switch line that turns the computed calendar on, followed by a layer's
+// name ("cz", "brno", ...).
+inline constexpr std::string_view kCalendarSwitch = "KALENDAR=";
 
 double feastKey(int day, int month);
 
@@ -27,6 +33,11 @@ struct FeastEntry {
 struct FeastParseResult {
     std::vector<FeastEntry> entries;
     bool catholicModeOff = false;  // a switch line "KATOL=0" was read
+    // The switch line "KALENDAR=name" (both files; the last one counts):
+    // the computed calendar of that layer names the days the file leaves free.
+    std::optional<CalendarLayer> calendar;
+    int unknownCalendarLine = 0;   // the line of a switch naming no layer (1-based), else 0
+    std::string unknownCalendarName;
     bool tooMany = false;          // the limit was reached with more to read
 };
 
@@ -52,6 +63,11 @@ public:
     LoadResult loadFeasts(const std::filesystem::path& file, bool& catholicMode);
 
     std::string_view feastFor(std::int16_t day, std::int16_t month) const;
+    // The layer the switch line turns the computed calendar on with.
+    std::optional<CalendarLayer> calendar() const { return calendar_; }
+    // For a switch line naming no layer (the calendar stays off): the message
+    // that says so, naming the file and the line; empty otherwise. UTF-8.
+    std::string switchProblem(std::string_view fileName) const;
 
     FeastFileKind kind() const { return kind_; }
     int count() const { return static_cast<int>(entries_.size()); }
@@ -61,6 +77,9 @@ public:
 private:
     FeastFileKind kind_;
     std::vector<FeastEntry> entries_;
+    std::optional<CalendarLayer> calendar_;
+    int unknownCalendarLine_ = 0;
+    std::string unknownCalendarName_;
     // For every day 1..31 of every month 1..12, the position of its feast
     // (-1: none), made from the entries by the matching rule itself.
     std::array<std::int16_t, 13 * 32> onDate_{};

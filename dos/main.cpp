@@ -109,6 +109,8 @@ int main(int argc, char** argv) {
             kal::FeastList::LoadResult::TooMany) {
             return Print("moc svatku.dat\n");
         }
+        if (const std::string problem = feasts.switchProblem("svatky.dat"); !problem.empty())
+            std::fprintf(stderr, "liturdos: %s\n", problem.c_str());
     } catch (const kal::DataFileError& e) {
         Report(e.what());
         return 1;

@@ -159,22 +159,23 @@ struct LiturdenFeast {
     int offset;
     const char* text;  // 10 characters
     bool catholicOnly;
+    RowFeast shown;
 };
 constexpr LiturdenFeast kLiturdenFeasts[] = {
-    {MovableFeast::BaptismOfTheLord, Reference::Baptism, 0, "K\xF8tu P\xE1n\xEC ", true},
-    {MovableFeast::HolyFamily, Reference::HolyFamily, 0, "Sv. Rodiny", true},
-    {MovableFeast::AshWednesday, Reference::Easter, -46, "Popele\xE8n\xED ", false},
-    {MovableFeast::PalmSunday, Reference::Easter, -7, "Kv\xECtn\xE1 ne.", false},
-    {MovableFeast::MaundyThursday, Reference::Easter, -3, "Zelen\xFD \xE8t.", false},
-    {MovableFeast::GoodFriday, Reference::Easter, -2, "Velk\xFD p\xE1t.", false},
-    {MovableFeast::HolySaturday, Reference::Easter, -1, "B\xEDl\xE1  sob.", false},
-    {MovableFeast::Easter, Reference::Easter, 0, "VELIKONOCE", false},
-    {MovableFeast::Ascension, Reference::Easter, 39, "Nanebevst.", false},
-    {MovableFeast::Pentecost, Reference::Easter, 49, "Letnice   ", false},
-    {MovableFeast::Trinity, Reference::Easter, 56, "Trojice   ", true},
-    {MovableFeast::CorpusChristi, Reference::Easter, 60, "T\xECla P\xE1n\xEC ", true},
-    {MovableFeast::SacredHeart, Reference::Easter, 68, "Srdce J.  ", true},
-    {MovableFeast::ChristTheKing, Reference::ChristTheKing, 0, "J. Kr\xE1le  ", true},
+    {MovableFeast::BaptismOfTheLord, Reference::Baptism, 0, "K\xF8tu P\xE1n\xEC ", true, RowFeast::BaptismOfTheLord},
+    {MovableFeast::HolyFamily, Reference::HolyFamily, 0, "Sv. Rodiny", true, RowFeast::HolyFamily},
+    {MovableFeast::AshWednesday, Reference::Easter, -46, "Popele\xE8n\xED ", false, RowFeast::None},
+    {MovableFeast::PalmSunday, Reference::Easter, -7, "Kv\xECtn\xE1 ne.", false, RowFeast::None},
+    {MovableFeast::MaundyThursday, Reference::Easter, -3, "Zelen\xFD \xE8t.", false, RowFeast::None},
+    {MovableFeast::GoodFriday, Reference::Easter, -2, "Velk\xFD p\xE1t.", false, RowFeast::None},
+    {MovableFeast::HolySaturday, Reference::Easter, -1, "B\xEDl\xE1  sob.", false, RowFeast::None},
+    {MovableFeast::Easter, Reference::Easter, 0, "VELIKONOCE", false, RowFeast::Easter},
+    {MovableFeast::Ascension, Reference::Easter, 39, "Nanebevst.", false, RowFeast::Ascension},
+    {MovableFeast::Pentecost, Reference::Easter, 49, "Letnice   ", false, RowFeast::Pentecost},
+    {MovableFeast::Trinity, Reference::Easter, 56, "Trojice   ", true, RowFeast::Trinity},
+    {MovableFeast::CorpusChristi, Reference::Easter, 60, "T\xECla P\xE1n\xEC ", true, RowFeast::CorpusChristi},
+    {MovableFeast::SacredHeart, Reference::Easter, 68, "Srdce J.  ", true, RowFeast::SacredHeart},
+    {MovableFeast::ChristTheKing, Reference::ChristTheKing, 0, "J. Kr\xE1le  ", true, RowFeast::ChristTheKing},
 };
 
 constexpr bool InFeastOrder() {
@@ -269,48 +270,49 @@ struct LiturdosFeast {
     // Into fixedFeast on Sundays and from Monday of Holy Week to the Saturday
     // after Easter, else into movableFeast like all the others.
     bool fixedAroundEaster;
+    RowFeast shown;
 };
-constexpr LiturdosFeast OnDate(int day, int month, const char* text, bool fixedAroundEaster = false) {
-    return {day, month, Reference::Easter, 0, text, fixedAroundEaster};
+constexpr LiturdosFeast OnDate(int day, int month, const char* text, RowFeast shown, bool fixedAroundEaster = false) {
+    return {day, month, Reference::Easter, 0, text, fixedAroundEaster, shown};
 }
-constexpr LiturdosFeast Counted(Reference from, int offset, const char* text) {
-    return {0, 0, from, offset, text, false};
+constexpr LiturdosFeast Counted(Reference from, int offset, const char* text, RowFeast shown = RowFeast::None) {
+    return {0, 0, from, offset, text, false, shown};
 }
 constexpr LiturdosFeast kLiturdosFeasts[] = {
-    OnDate(6, 8, "Prom. Pane"),
-    OnDate(28, 9, "Vaclav    "),
-    OnDate(1, 11, "Vsech sv. "),
-    Counted(Reference::Baptism, 0, "Krtu P.   "),
-    Counted(Reference::ChristmasEve, 1, "Vanoce    "),
-    Counted(Reference::HolyFamily, 0, "Rodiny    "),
-    OnDate(1, 1, "P. Marie  "),
-    OnDate(15, 8, "Naneb.P.M."),
-    OnDate(6, 1, "Zjeveni P."),
-    OnDate(2, 2, "Obetov. P."),
-    OnDate(19, 3, "Josef     ", true),
-    OnDate(25, 3, "Zvestovani", true),
-    OnDate(8, 12, "Nep.p.P.M.", true),
-    OnDate(24, 6, "Jan Krtit."),
-    OnDate(29, 6, "Petr Pavel"),
+    OnDate(6, 8, "Prom. Pane", RowFeast::Transfiguration),
+    OnDate(28, 9, "Vaclav    ", RowFeast::Wenceslaus),
+    OnDate(1, 11, "Vsech sv. ", RowFeast::AllSaints),
+    Counted(Reference::Baptism, 0, "Krtu P.   ", RowFeast::BaptismOfTheLord),
+    Counted(Reference::ChristmasEve, 1, "Vanoce    ", RowFeast::Christmas),
+    Counted(Reference::HolyFamily, 0, "Rodiny    ", RowFeast::HolyFamily),
+    OnDate(1, 1, "P. Marie  ", RowFeast::MotherOfGod),
+    OnDate(15, 8, "Naneb.P.M.", RowFeast::Assumption),
+    OnDate(6, 1, "Zjeveni P.", RowFeast::Epiphany),
+    OnDate(2, 2, "Obetov. P.", RowFeast::Presentation),
+    OnDate(19, 3, "Josef     ", RowFeast::Joseph, true),
+    OnDate(25, 3, "Zvestovani", RowFeast::Annunciation, true),
+    OnDate(8, 12, "Nep.p.P.M.", RowFeast::ImmaculateConception, true),
+    OnDate(24, 6, "Jan Krtit.", RowFeast::JohnBaptistBirth),
+    OnDate(29, 6, "Petr Pavel", RowFeast::PeterPaul),
     Counted(Reference::Easter, -46, "Popelecni "),
     Counted(Reference::Easter, -7, "Kvetna ne."),
     Counted(Reference::Easter, -3, "Zeleny ct."),
     Counted(Reference::Easter, -2, "Velky pat."),
     Counted(Reference::Easter, -1, "Bila  sob."),
-    Counted(Reference::Easter, 0, "VELKONOCE "),
-    Counted(Reference::Easter, 39, "Nanebevsto"),
-    Counted(Reference::Easter, 49, "Letnice   "),
-    Counted(Reference::Easter, 56, "Trojice   "),
-    Counted(Reference::Easter, 60, "Tela  P.  "),
-    Counted(Reference::Easter, 68, "Srdce P.  "),
-    Counted(Reference::ChristTheKing, 0, "J. Krale  "),
+    Counted(Reference::Easter, 0, "VELKONOCE ", RowFeast::Easter),
+    Counted(Reference::Easter, 39, "Nanebevsto", RowFeast::Ascension),
+    Counted(Reference::Easter, 49, "Letnice   ", RowFeast::Pentecost),
+    Counted(Reference::Easter, 56, "Trojice   ", RowFeast::Trinity),
+    Counted(Reference::Easter, 60, "Tela  P.  ", RowFeast::CorpusChristi),
+    Counted(Reference::Easter, 68, "Srdce P.  ", RowFeast::SacredHeart),
+    Counted(Reference::ChristTheKing, 0, "J. Krale  ", RowFeast::ChristTheKing),
 };
 
 constexpr FeastDays<std::size(kLiturdosFeasts)> kLiturdosFeastDays(
     kLiturdosFeasts, [](const LiturdosFeast& f) { return DayMonth{f.day, f.month}; });
 static_assert(kLiturdosFeastDays.distinct);
 
-void FindLiturdosFeasts(const LiturgicalDay& ld, const char*& movable, const char*& fixed) {
+void FindLiturdosFeasts(const LiturgicalDay& ld, const char*& movable, const char*& fixed, RowFeast& shown) {
     const DayNumber n = ld.dayNumber;
     const DayNumber e = ld.refs.easterDay;
     const bool sundayOrEasterWeeks = ld.weekday == 7 || (e - 7 < n && n < e + 7);
@@ -320,7 +322,10 @@ void FindLiturdosFeasts(const LiturgicalDay& ld, const char*& movable, const cha
         int& last = kLiturdosFeasts[i].fixedAroundEaster && sundayOrEasterWeeks ? lastFixed : lastMovable;
         if (i > last) last = i;
     });
-    if (lastMovable >= 0) movable = kLiturdosFeasts[lastMovable].text;
+    if (lastMovable >= 0) {
+        movable = kLiturdosFeasts[lastMovable].text;
+        shown = kLiturdosFeasts[lastMovable].shown;
+    }
     if (lastFixed >= 0) fixed = kLiturdosFeasts[lastFixed].text;
 }
 
@@ -400,15 +405,26 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
 
     const char* movable = nullptr;
     const char* fixed = nullptr;
+    RowFeast shown = RowFeast::None;
     if (ctx.program == Program::Liturden) {
-        if (const LiturdenFeast* f = FindLiturdenFeast(ld, ctx.catholicMode)) movable = f->text;
+        if (const LiturdenFeast* f = FindLiturdenFeast(ld, ctx.catholicMode)) {
+            movable = f->text;
+            shown = f->shown;
+        }
     } else {
-        FindLiturdosFeasts(ld, movable, fixed);
+        FindLiturdosFeasts(ld, movable, fixed, shown);
     }
     if (movable) OverwriteText(rec.movableFeast, movable, 10);
     else rec.movableFeast.clear();
-    // LITURDOS keeps its built-in text where the user has none.
-    const std::string_view feast = ctx.lookup ? ctx.lookup->feastFor(ld.date.day, ld.date.month) : std::string_view();
+    std::string_view feast = ctx.lookup ? ctx.lookup->feastFor(ld.date.day, ld.date.month) : std::string_view();
+    // Where the user has none: the computed calendar's name when the files
+    // turn it on (it is Catholic: KATOL=0 keeps it off), else LITURDOS's
+    // built-in text, which the calendar's placing of the day replaces.
+    if (feast.empty() && ctx.lookup && (ctx.program == Program::Liturdos || ctx.catholicMode))
+        if (const std::string* named = ctx.lookup->calendarFeastFor(n, shown)) {
+            feast = *named;
+            fixed = nullptr;
+        }
     if (!feast.empty()) OverwriteText(rec.fixedFeast, feast.data(), feast.size());
     else if (fixed) OverwriteText(rec.fixedFeast, fixed, 10);
     else rec.fixedFeast.clear();

@@ -21,6 +21,35 @@ struct DayRecord {
     std::string comment;
 };
 
+// The celebrations that a row's built-in texts already name (its movable
+// feast), so that a calendar's name for the day does not say them again.
+enum class RowFeast : std::uint8_t {
+    None,
+    BaptismOfTheLord,
+    HolyFamily,
+    Easter,
+    Ascension,
+    Pentecost,
+    Trinity,
+    CorpusChristi,
+    SacredHeart,
+    ChristTheKing,
+    // LITURDOS's dated ones
+    Transfiguration,
+    Wenceslaus,
+    AllSaints,
+    Christmas,
+    MotherOfGod,
+    Assumption,
+    Epiphany,
+    Presentation,
+    Joseph,
+    Annunciation,
+    ImmaculateConception,
+    JohnBaptistBirth,
+    PeterPaul,
+};
+
 // The comment and feast lookups the computation asks; the data library
 // implements them over its stores, tests over whatever they like.
 class DayLookup {
@@ -28,6 +57,10 @@ public:
     virtual ~DayLookup() = default;
     virtual std::string_view commentFor(DayNumber day) const = 0;
     virtual std::string_view feastFor(std::int16_t day, std::int16_t month) const = 0;
+    // The computed calendar's short name for the day, asked where the user's
+    // file has no entry; null: the files leave the computed calendar off, and
+    // the row keeps its built-in texts as they always were.
+    virtual const std::string* calendarFeastFor(DayNumber /*day*/, RowFeast /*shown*/) const { return nullptr; }
 };
 
 enum class Program { Liturden, Liturdos };

@@ -35,6 +35,7 @@ const QColor kDarkRed(128, 0, 0);
 const QColor kBlack(0, 0, 0);
 const QColor kWhite(255, 255, 255);
 const QColor kSilver(192, 192, 192);
+const QColor kGrey(128, 128, 128);
 
 TSpeedButton* MakeSpeedButton(QWidget* parent, int left, int top, int width, int height,
                               const char* caption, const char* hint, Picture picture) {
@@ -55,6 +56,23 @@ TLabel* MakeLegendLabel(QWidget* parent, int left, int top, int width, int heigh
     l->SetCaption(Cp1250(caption));
     return l;
 }
+
+}  // namespace
+
+// All Souls' black is only allowed: it is marked violet, as the calendar names it.
+QColor LiturgicalColour(Colour c) {
+    switch (c) {
+        case Colour::White: return kWhite;
+        case Colour::Red: return QColor(204, 0, 0);
+        case Colour::Green: return QColor(0, 128, 0);
+        case Colour::Violet: return QColor(112, 0, 160);
+        case Colour::Rose: return QColor(240, 128, 176);
+        case Colour::Black: return kBlack;
+    }
+    return kBlack;
+}
+
+namespace {
 
 TShape* MakeBar(QWidget* parent, int left, int top, int height) {
     auto* s = new TShape(parent);
@@ -115,6 +133,12 @@ TForm1::TForm1(DayNumber startDay) : today(startDay) {
         l->SetBounds(248, 32 + 16 * r, 400, 15);
         l->WordWrap = true;
         noteLabels[r] = l;
+    }
+    for (int r = 0; r < kLiturdenDays.rows; ++r) {
+        auto* s = new TShape(this);
+        s->SetBounds(2, 33 + 16 * r, 5, 13);
+        s->SetVisible(false);
+        colourMarks[r] = s;
     }
     for (auto* column : {&dateLabels, &liturgyLabels, &noteLabels})
         for (int r = 0; r < kLiturdenDays.rows; ++r) {
@@ -264,8 +288,10 @@ void TForm1::readFilesAndFill() {
         comments.loadComments();
     });
     bool tooMany = false;
-    attempt([this, &tooMany] {
+    attempt([this, &tooMany, &problems] {
         tooMany = feasts.loadFeasts(dataFile("liturden.sva"), catholicMode) == FeastList::LoadResult::TooMany;
+        if (const std::string problem = feasts.switchProblem("liturden.sva"); !problem.empty())
+            problems.push_back(FromUtf8(problem));
     });
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
     firstActivation = false;
@@ -310,6 +336,15 @@ void TForm1::drawRow(int r) {
     dateLabels[r]->SetColor(back);
     liturgyLabels[r]->SetColor(back);
     noteLabels[r]->SetColor(back);
+    const std::optional<Colour> colour = lookup_->calendarColourFor(days.dayOf(r), catholicMode);
+    TShape* mark = colourMarks[r];
+    if (colour) {
+        mark->Brush = LiturgicalColour(*colour);
+        // White on the form's grey needs an edge to be seen.
+        mark->Pen = *colour == Colour::White ? std::optional<QColor>(kGrey) : std::nullopt;
+        mark->update();
+    }
+    mark->SetVisible(colour.has_value());
 }
 
 // --- commands ---------------------------------------------------------------------

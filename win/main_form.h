@@ -74,6 +74,9 @@ public:
     std::array<ui::TLabel*, kLiturdenDays.rows> dateLabels{};     // Label10 .. Label24
     std::array<ui::TLabel*, kLiturdenDays.rows> liturgyLabels{};  // Label110 .. Label124
     std::array<ui::TLabel*, kLiturdenDays.rows> noteLabels{};     // Label210 .. Label224
+    // The day's liturgical colour at each row's left edge, shown only when
+    // the feast file turns the computed calendar on.
+    std::array<ui::TShape*, kLiturdenDays.rows> colourMarks{};
 
     // Controls, by their designed names.
     ui::TPanel* Panel1;
@@ -168,6 +171,9 @@ private:
 };
 
 extern TForm1* Form1;
+
+// The colour a row's mark shows for a liturgical colour.
+QColor LiturgicalColour(Colour c);
 
 // Font height of the row labels for an outer window width.
 int RowFontHeightForWidth(int outerWidth);

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +242,60 @@ TEST(FeastSwitchLine, LiturdosTakesItAsEntryWithKeyZero) {
     EXPECT_EQ(r.entries[0].key, 0.0);
     EXPECT_EQ(r.entries[0].text, "0");
     EXPECT_EQ(ShownFeasts(ListOf(r, kLiturdos)), (Shown{{"24.12", "a"}}));
+}
+
+TEST(CalendarSwitchLine, NamesTheLayerInBothFiles) {
+    struct Case {
+        std::string bytes;
+        std::optional<CalendarLayer> layer;
+        int unknownLine;
+        std::size_t entries;
+    };
+    const std::vector<Case> cases = {
+        {CrLfLines({"KALENDAR=cz"}), CalendarLayer::Czech, 0, 0},
+        {CrLfLines({"/ a", "/ b", "KALENDAR=brno  ", " 24 12x"}), CalendarLayer::Brno, 0, 1},
+        {CrLfLines({"KALENDAR=general"}), CalendarLayer::General, 0, 0},
+        // The last switch line counts, as the last entry of a day does.
+        {CrLfLines({"KALENDAR=cz", "KALENDAR=olomouc"}), CalendarLayer::Olomouc, 0, 0},
+        {CrLfLines({"KALENDAR=brno", "KALENDAR=brn"}), std::nullopt, 2, 0},
+        {CrLfLines({"KALENDAR=brn", "KALENDAR=brno"}), CalendarLayer::Brno, 0, 0},
+        // A name the table does not know, in any other spelling too: reported, off.
+        {CrLfLines({" 24 12x", "/ c", "KALENDAR=Brno"}), std::nullopt, 3, 1},
+        {CrLfLines({"KALENDAR="}), std::nullopt, 1, 0},
+        // Not the switch: ordinary entries that never show, as in older versions.
+        {CrLfLines({"kalendar=cz"}), std::nullopt, 0, 1},
+        {CrLfLines({" KALENDAR=cz"}), std::nullopt, 0, 1},
+    };
+    for (const FeastFileKind kind : {kLiturden, kLiturdos})
+        for (const Case& c : cases) {
+            const FeastParseResult r = ParseFeasts(c.bytes, kind);
+            EXPECT_EQ(r.calendar, c.layer) << c.bytes;
+            EXPECT_EQ(r.unknownCalendarLine, c.unknownLine) << c.bytes;
+            EXPECT_EQ(r.entries.size(), c.entries) << c.bytes;
+        }
+}
+
+TEST(CalendarSwitchLine, LoadedListReportsAnUnknownName) {
+    ScratchDir dir;
+    const auto file = dir.path() / "svatky.dat";
+    WriteBytes(file, CrLfLines({"/ c", "KALENDAR=brmo"}));
+    FeastList list(kLiturdos);
+    bool catholic = true;
+    ASSERT_EQ(list.loadFeasts(file, catholic), FeastList::LoadResult::Ok);
+    EXPECT_FALSE(list.calendar());
+    const std::string problem = list.switchProblem("svatky.dat");
+    EXPECT_NE(problem.find("svatky.dat, řádek 2"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("„brmo“"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("brno"), std::string::npos) << problem;
+
+    WriteBytes(file, CrLfLines({"KALENDAR=brno"}));
+    ASSERT_EQ(list.loadFeasts(file, catholic), FeastList::LoadResult::Ok);
+    EXPECT_EQ(list.calendar(), CalendarLayer::Brno);
+    EXPECT_EQ(list.switchProblem("svatky.dat"), "");
+    // A file that is gone takes the switch with it.
+    std::filesystem::remove(file);
+    ASSERT_EQ(list.loadFeasts(file, catholic), FeastList::LoadResult::Missing);
+    EXPECT_FALSE(list.calendar());
 }
 
 std::string EntryLines(int n) {

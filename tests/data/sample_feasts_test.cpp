@@ -1,70 +1,79 @@
-// The feast files shipped for a new user: they read as the programs read
-// them, within their limits, and hold what a Czech Catholic expects.
+// The feast files shipped for a new user: they turn the computed calendar on,
+// hold no fixed-date liturgical entries that could contradict it, and their
+// example line reads as the programs read a day.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <utility>
 
-#include "data/feast_list.h"
 #include "codepage/text_encoding.h"
-#include "engine/day_number.h"
+#include "data/data_files.h"
+#include "data/feast_list.h"
 
 namespace kal {
 namespace {
 
 const std::filesystem::path kSamples = KAL_SAMPLES_DIR;
 
-// The entries' days as (day, month), each checked to be a real date.
-std::set<std::pair<int, int>> DaysOf(const FeastList& list) {
-    std::set<std::pair<int, int>> days;
-    for (const FeastEntry& e : list.entries()) {
-        const int code = static_cast<int>(e.key * 100 + 0.5);
-        const int day = code / 100, month = code % 100;
-        EXPECT_GE(month, 1) << e.text;
-        EXPECT_LE(month, 12) << e.text;
-        // A leap year, so that any real day of the year converts back to itself.
-        const CivilDate back = DateOfDayNumber(DayNumberOfDate(static_cast<std::int16_t>(day),
-                                                               static_cast<std::int16_t>(month), 2000));
-        EXPECT_EQ(back.day, day) << e.text;
-        EXPECT_TRUE(days.insert({day, month}).second) << "twice: " << day << "." << month;
-    }
-    return days;
+std::string FileBytes(const std::filesystem::path& p) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(p, bytes)) << p;
+    return bytes;
 }
 
-TEST(SampleFeasts, LiturdenFileReadsWithTheCzechSaints) {
-    FeastList list(FeastFileKind::Liturden);
+// Each line ends in CR LF and is a comment line or a switch line.
+void ExpectOnlyCommentsAndSwitches(const std::string& bytes) {
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t end = bytes.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = bytes.substr(at, end - at);
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_TRUE(line.starts_with("/") || line.starts_with("KALENDAR=") || line.starts_with("KATOL="))
+            << line;
+        at = end + 2;
+    }
+}
+
+// The commented example line, with its slash taken away, as the program reads it.
+std::string ExampleEntry(const std::string& bytes, FeastFileKind kind) {
+    const std::size_t at = bytes.find("\r\n/ 24 12");
+    if (at == std::string::npos) return "";
+    const std::size_t end = bytes.find("\r\n", at + 2);
+    const FeastParseResult r = ParseFeasts(bytes.substr(at + 3, end - at - 3) + "\r\n", kind);
+    if (r.entries.size() != 1 || r.entries[0].key != feastKey(24, 12)) return "";
+    return r.entries[0].text;
+}
+
+// The file turns the Czech calendar on, explains every layer and holds no
+// entry; example: the commented example line's text in the file's code page.
+void ExpectSample(const char* name, FeastFileKind kind, CodePage cp, const std::string& example) {
+    const std::string bytes = FileBytes(kSamples / name);
+    ExpectOnlyCommentsAndSwitches(bytes);
+    FeastList list(kind);
     bool catholic = true;
-    ASSERT_EQ(list.loadFeasts(kSamples / "liturden.sva", catholic), FeastList::LoadResult::Ok);
+    ASSERT_EQ(list.loadFeasts(kSamples / name, catholic), FeastList::LoadResult::Ok);
     EXPECT_TRUE(catholic);
-    const std::set<std::pair<int, int>> days = DaysOf(list);
-    EXPECT_GT(days.size(), 90u);
-    const std::pair<std::pair<int, int>, const char*> czech[] = {
-        {{23, 4}, "Vojtěcha"}, {{16, 5}, "Jana Nepomuckého"}, {{5, 7}, "Cyrila a Metoděje"},
-        {{16, 9}, "Ludmily"},  {{28, 9}, "Václava"},          {{13, 11}, "Anežky České"},
-        {{25, 12}, "Narození Páně"}};
-    for (const auto& [date, name] : czech) {
-        const std::string shown =
-            ToUtf8(CodePage::Cp1250, list.feastFor(static_cast<std::int16_t>(date.first),
-                                                   static_cast<std::int16_t>(date.second)));
-        EXPECT_NE(shown.find(name), std::string::npos) << date.first << "." << date.second << ": " << shown;
-    }
-    // Days whose celebration moves in some years stay out of a file that cannot move them.
-    for (const auto& moving : {std::pair{19, 3}, std::pair{25, 3}, std::pair{8, 12}})
-        EXPECT_EQ(days.count(moving), 0u) << moving.first << "." << moving.second;
+    EXPECT_EQ(list.calendar(), CalendarLayer::Czech);
+    EXPECT_EQ(list.count(), 0);
+    // In the code page, not UTF-8.
+    EXPECT_FALSE(IsValidUtf8(bytes));
+    EXPECT_EQ(ExampleEntry(bytes, kind), example);
+    const std::string text = ToUtf8(cp, bytes);
+    for (int i = 0; i < kCalendarLayerCount; ++i)
+        EXPECT_NE(text.find(std::string(LayerName(static_cast<CalendarLayer>(i)))), std::string::npos) << i;
 }
 
-TEST(SampleFeasts, LiturdosFileLeavesWhatTheProgramShowsByItself) {
-    FeastList list(FeastFileKind::Liturdos);
-    bool unused = true;
-    ASSERT_EQ(list.loadFeasts(kSamples / "svatky.dat", unused), FeastList::LoadResult::Ok);
-    const std::set<std::pair<int, int>> days = DaysOf(list);
-    EXPECT_GT(days.size(), 80u);
-    const std::pair<int, int> builtIn[] = {{6, 8},  {28, 9}, {1, 11}, {25, 12}, {1, 1},  {15, 8}, {6, 1},
-                                           {2, 2},  {19, 3}, {25, 3}, {8, 12},  {24, 6}, {29, 6}};
-    for (const auto& d : builtIn) EXPECT_EQ(days.count(d), 0u) << d.first << "." << d.second;
-    EXPECT_EQ(ToUtf8(CodePage::Cp852, list.feastFor(23, 4)), "Vojtěch");
-    EXPECT_EQ(ToUtf8(CodePage::Cp852, list.feastFor(13, 11)), "Anežka Č.");
+TEST(SampleFeasts, LiturdenFileTurnsTheCalendarOn) {
+    // "Štědrý" in 1250 is 8A 74 EC 64 72 FD.
+    ExpectSample("liturden.sva", FeastFileKind::Liturden, CodePage::Cp1250, "\x8At\xEC" "dr\xFD den");
+}
+
+TEST(SampleFeasts, LiturdosFileTurnsTheCalendarOn) {
+    // "Štědrý" in 852 is E6 74 D8 64 72 EC; LITURDOS knows no KATOL= line.
+    ExpectSample("svatky.dat", FeastFileKind::Liturdos, CodePage::Cp852, "\xE6t\xD8" "dr\xEC den");
+    EXPECT_EQ(FileBytes(kSamples / "svatky.dat").find("KATOL="), std::string::npos);
 }
 
 }  // namespace

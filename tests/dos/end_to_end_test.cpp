@@ -307,6 +307,27 @@ TEST(EndToEnd, NcPrintsNineteenDaysPlainIntoAPipe) {
     EXPECT_EQ(ReadFile(dir.path() / "zapisy.dat"), kComments);
 }
 
+TEST(EndToEnd, NcNamesTheDaysByTheComputedCalendar) {
+    TempDir dir;
+    WriteFile(dir.path() / "zapisy.dat", "  0\r\n");
+    WriteFile(dir.path() / "svatky.dat", "KALENDAR=cz\r\n 28 12Moje\r\n/ x\r\nKALENDAR=brmo\r\n");
+    const std::string run = "cd " + Quote(dir.path().string()) + " && faketime -f " + Quote(kFakeDate) + " " +
+                            Quote(KAL_LITURDOS) + " nc";
+    std::string out = Shell(run + " 2>&1 | cat");
+    // The last switch line counts: an unknown layer, said, and the rows as without it.
+    EXPECT_NE(out.find("liturdos: svatky.dat, řádek 4: neznámý kalendář „brmo“"), std::string::npos) << out;
+    EXPECT_NE(out.find("║sobota  26.12.2026      1      VAN"), std::string::npos) << out;
+    WriteFile(dir.path() / "svatky.dat", "KALENDAR=cz\r\n 28 12Moje\r\n");
+    int status = -1;
+    out = Shell(run + " 2>&1 | cat", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(out.find("liturdos:"), std::string::npos) << out;
+    EXPECT_NE(out.find("║sobota  26.12.Štěpán    1      VAN "), std::string::npos) << out;
+    EXPECT_NE(out.find("║nedele  27.12.2026      Rodiny "), std::string::npos) << out;
+    EXPECT_NE(out.find("║pondeli 28.12.Moje      1      VAN "), std::string::npos) << out;
+    EXPECT_NE(out.find("║sobota   2. 1.Basil,Řeh."), std::string::npos) << out;
+}
+
 TEST(EndToEnd, NcInATerminalIsColouredUnlessNoColor) {
     TempDir dir;
     const std::string cd = "cd " + Quote(dir.path().string()) + " && ";

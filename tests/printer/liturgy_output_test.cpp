@@ -196,6 +196,35 @@ TEST(LiturgyOutput, MissingFilesAreEmptyLists) {
               "pondeli 13. 1.1997      1      MEZ\n");
 }
 
+TEST(LiturgyOutput, RowsFollowTheFeastFilesCalendarSwitch) {
+    TempDir dir;
+    WriteBytes(dir.path() / "liturden.sva", "KALENDAR=brno\r\n 20  3Moje\r\n");
+    WriteBytes(dir.path() / "svatky.dat", "KALENDAR=cz\r\n");
+    const RunResult win = RunLiturgy({"rows", "--from", "2026-03-18", "--days", "3", "--dir", dir.path().string()});
+    EXPECT_EQ(win.exitCode, 0);
+    EXPECT_EQ(win.err, "");
+    EXPECT_EQ(win.out,
+              "středa  18. 3.2026 4      POS \n"
+              "čtvrtek 19. 3.2026 4      POS Sv. Josefa, snoubence Panny Marie\n"
+              "pátek   20. 3.2026 4      POS Moje\n");
+    const RunResult dos = RunLiturgy(
+        {"rows", "--style", "dos", "--from", "2024-04-07", "--days", "2", "--dir", dir.path().string()});
+    EXPECT_EQ(dos.exitCode, 0);
+    EXPECT_EQ(dos.out,
+              "nedele   7. 4.2024      2 B  2.VEL\n"
+              "pondeli  8. 4.Zvěstování2      VEL\n");
+    // --non-catholic turns it off as KATOL=0 does.
+    const RunResult off = RunLiturgy(
+        {"rows", "--from", "2026-03-19", "--days", "1", "--non-catholic", "--dir", dir.path().string()});
+    EXPECT_EQ(off.out, "čtvrtek 19. 3.2026        POS \n");
+    // A layer the table does not know: said on stderr, the rows as without the switch.
+    WriteBytes(dir.path() / "liturden.sva", "/ x\r\nKALENDAR=bmo\r\n");
+    const RunResult bad = RunLiturgy({"rows", "--from", "2026-03-19", "--days", "1", "--dir", dir.path().string()});
+    EXPECT_EQ(bad.exitCode, 0);
+    EXPECT_EQ(bad.out, "čtvrtek 19. 3.2026 4      POS \n");
+    EXPECT_NE(bad.err.find("liturden.sva, řádek 2: neznámý kalendář „bmo“"), std::string::npos) << bad.err;
+}
+
 // The value of a JSON field of one line: a number, null, or a string
 // without escapes (as these fields are), quotes removed.
 std::string JsonField(const std::string& line, const std::string& name) {

@@ -62,7 +62,9 @@ private slots:
         ui::Env().programDir = inst.bin;
         h.start();
         QVERIFY(h.dialogs.messages.empty());
-        QCOMPARE(h.rowNote(2), Cp("sv. Perpetuy a Felicity"));  // 7 March, from the sample
+        // 19 March: the computed calendar the sample turns on.
+        QCOMPARE(h.rowNote(14), Cp("Sv. Josefa, snoubence Panny Marie"));
+        QVERIFY(h.form->colourMarks[14]->Visible());
         for (const char* name : {"liturden.sva", "svatky.dat"})
             QCOMPARE(ReadBytes(inst.mine / name), ReadBytes(inst.share / name));
         QCOMPARE(ReadBytes(inst.mine / "zapisy.dat"), std::string("  0\r\n"));

@@ -120,6 +120,55 @@ private slots:
         QVERIFY(!std::filesystem::exists(h.file("zapisy.dat")));
     }
 
+    void computedCalendarNamesTheDaysAndMarksTheirColours() {
+        Harness h(24, 12, 2026);
+        WriteBytes(h.file("liturden.sva"), "/ x\r\nKALENDAR=cz\r\n 28 12Moje\r\n");
+        h.start();
+        QVERIFY(h.dialogs.messages.empty());
+        QCOMPARE(h.rowNote(1), Cp("Narození Páně"));
+        QCOMPARE(h.rowNote(2), Cp("Sv. Štěpána, prvomučedníka"));
+        QCOMPARE(h.rowNote(3), std::string());  // Holy Family: the row's movable feast says it
+        QCOMPARE(h.form->liturgyLabels[3]->Caption(), std::string("Sv. Rodiny"));
+        QCOMPARE(h.rowNote(4), std::string("Moje"));  // the user's own day wins
+        const QColor violet = win::LiturgicalColour(Colour::Violet), red = win::LiturgicalColour(Colour::Red);
+        const std::pair<int, QColor> expected[] = {{0, violet}, {1, kWhite}, {2, red}, {3, kWhite}, {4, red}};
+        for (const auto& [r, colour] : expected) {
+            const ui::TShape* mark = h.form->colourMarks[r];
+            QVERIFY(mark->Visible());
+            QCOMPARE(mark->Brush, colour);
+            // White is edged to show on the grey form; the others are not.
+            QCOMPARE(mark->Pen.has_value(), colour == kWhite);
+            QVERIFY(mark->Left() + mark->Width() <= h.form->dateLabels[r]->Left());
+        }
+        QVERIFY(red != violet && violet != kWhite && red != kBlack);
+        // The row's texts keep their colours.
+        QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
+        QCOMPARE(h.form->dateLabels[2]->TextColor(), kDarkRed);
+        QCOMPARE(h.form->liturgyLabels[1]->Color(), kSilver);
+        h.form->oneDayDown();
+        QCOMPARE(h.form->colourMarks[0]->Brush, violet);
+    }
+
+    void withoutTheSwitchNoMarkAndAnUnknownLayerIsReported() {
+        Harness h(24, 12, 2026);
+        WriteBytes(h.file("liturden.sva"), " 25 12Vanoce\r\nKALENDAR=brmo\r\n");
+        h.start();
+        for (const ui::TShape* mark : h.form->colourMarks) QVERIFY(!mark->Visible());
+        QCOMPARE(h.rowNote(1), std::string("Vanoce"));
+        QCOMPARE(h.rowNote(2), std::string());
+        QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
+        QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("liturden.sva, řádek 2")));
+        QVERIFY(h.dialogs.messages[0].contains(QStringLiteral("brmo")));
+    }
+
+    void katolZeroKeepsTheCalendarOff() {
+        Harness h(24, 12, 2026);
+        WriteBytes(h.file("liturden.sva"), "KALENDAR=cz\r\nKATOL=0\r\n");
+        h.start();
+        QCOMPARE(h.rowNote(1), std::string());
+        for (const ui::TShape* mark : h.form->colourMarks) QVERIFY(!mark->Visible());
+    }
+
     void nonCatholicModeLegend() {
         Harness h(9, 3, 1997);
         WriteBytes(h.file("liturden.sva"), "/x\r\nKATOL=0\r\n");

@@ -189,6 +189,8 @@ std::optional<int> LoadData(const Options& o, bool win, CommentStore& comments, 
         file = ResolveDataFile(o.dir, win ? "liturden.sva" : "svatky.dat");
         if (feasts.loadFeasts(file, catholicMode) == FeastList::LoadResult::TooMany)
             return Fail(err, win ? "moc svátků v liturden.sva" : "moc svatku.dat");
+        if (const std::string problem = feasts.switchProblem(file.filename().string()); !problem.empty())
+            std::fprintf(err, "liturgy: %s\n", problem.c_str());
     } catch (const DataFileError& e) {
         return Fail(err, e.what());
     } catch (const std::bad_alloc&) {

@@ -235,6 +235,10 @@ TShape::TShape(QWidget* parent) : QWidget(parent), TControl(this) {}
 void TShape::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Brush);
+    if (Pen) {
+        p.setPen(*Pen);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 // TSpeedButton ----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kal::ui {
@@ -132,6 +133,8 @@ class TShape final : public QWidget, public TControl {
 public:
     explicit TShape(QWidget* parent);
     QColor Brush = QColor(0, 0, 0);
+    // An outline in this colour, for a fill that the background would hide.
+    std::optional<QColor> Pen;
 
 protected:
     void paintEvent(QPaintEvent*) override;
