@@ -461,6 +461,19 @@ static_assert(std::size(kColourNames) == static_cast<std::size_t>(Colour::Black)
 
 const ColourNames& NamesOf(Colour c) { return kColourNames[static_cast<std::size_t>(c)]; }
 
+// A day without a celebration (before 1970, without the Catholic calendar)
+// still has its season's colour.
+Colour SeasonColour(Season s) {
+    switch (s) {
+        case Season::Advent:
+        case Season::Lent: return Colour::Violet;
+        case Season::Christmas:
+        case Season::Easter: return Colour::White;
+        case Season::Ordinary: break;
+    }
+    return Colour::Green;
+}
+
 // What NAME calls the calendar of a layer.
 const char* LayerTitle(CalendarLayer layer) {
     switch (layer) {
@@ -589,11 +602,9 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     }
     AppendIcsText(s.line, SeasonName(ld.season));
     AppendFoldedLine(out, s.line);
-    if (principal) {
-        out += "COLOR:";
-        out += NamesOf(principal->colour).css;
-        out += "\r\n";
-    }
+    out += "COLOR:";
+    out += NamesOf(principal ? principal->colour : SeasonColour(ld.season)).css;
+    out += "\r\n";
     out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
 }
 
