@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <cwctype>
 #include <iterator>
 #include <vector>
 
@@ -253,13 +254,7 @@ TerminalConsole::TerminalConsole(Screen& screen, const TerminalOptions& options)
         start_color();
         colours_ = true;
         sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 16 * 8;
-        const int fgCount = sixteenColours_ ? 16 : 8;
-        for (int fg = 0; fg < fgCount; ++fg)
-            for (int bg = 0; bg < 8; ++bg)
-                if (PairOf(fg, bg) < COLOR_PAIRS)
-                    init_pair(static_cast<short>(PairOf(fg, bg)),
-                              static_cast<short>(AnsiColour(static_cast<std::uint8_t>(fg))),
-                              static_cast<short>(AnsiColour(static_cast<std::uint8_t>(bg))));
+        // The pairs are made when first drawn: a screen uses a few of them.
     }
     const char* codeset = nl_langinfo(CODESET);
     utf8_ = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
@@ -300,6 +295,7 @@ void TerminalConsole::buildGlyphs() {
         const char32_t u = ToDisplayUnicode(CodePage::Cp852, byte);
         if (utf8_ || InLocale(u)) {
             g.wide = static_cast<wchar_t>(u);
+            g.oneColumn = std::iswprint(static_cast<wint_t>(u)) != 0 && ::wcwidth(g.wide) == 1;
         } else if (const char letter = LineDrawingLetter(byte)) {
             g.acs = letter;
         } else {
@@ -368,21 +364,27 @@ void TerminalConsole::showTooSmall() {
     refresh();
 }
 
-void TerminalConsole::setColour(std::uint8_t foreground, std::uint8_t background) {
-    if (!colours_) {
-        attrset(background != Black && background != Blue ? A_REVERSE : A_NORMAL);
-        return;
-    }
-    attr_t attr = A_NORMAL;
+TerminalConsole::Style TerminalConsole::styleOf(std::uint8_t foreground, std::uint8_t background) {
+    if (!colours_) return {background != Black && background != Blue ? A_REVERSE : A_NORMAL, 0};
+    unsigned attr = A_NORMAL;
     int fg = foreground & 15;
     if (!sixteenColours_ && fg >= 8) {
         attr = A_BOLD;
         fg -= 8;
     }
-    attrset(attr);
-    int pair = PairOf(fg, background & 7);
-    if (pair >= COLOR_PAIRS) pair = PairOf(Black, background & 7);  // 64-pair terminals lack grey on grey
-    color_set(static_cast<short>(pair), nullptr);
+    const int bg = background & 7;
+    int pair = PairOf(fg, bg);
+    if (pair >= COLOR_PAIRS) {
+        fg = Black;  // 64-pair terminals lack grey on grey
+        pair = PairOf(fg, bg);
+    }
+    bool& made = pairsMade_[static_cast<std::size_t>(pair)];
+    if (!made) {
+        made = true;
+        init_pair(static_cast<short>(pair), static_cast<short>(AnsiColour(static_cast<std::uint8_t>(fg))),
+                  static_cast<short>(AnsiColour(static_cast<std::uint8_t>(bg))));
+    }
+    return {attr, static_cast<short>(pair)};
 }
 
 void TerminalConsole::show() {
@@ -405,25 +407,59 @@ void TerminalConsole::show() {
         for (Cell& c : shown_) c = Cell{0, 255, 255};
         forceFull_ = false;
     }
+    // The changed cells of a row go in runs, as curses keeps them, with
+    // their own attributes; a line-drawing letter or a glyph that is not one
+    // plain column wide goes alone, through curses' rendering.
+    attrset(A_NORMAL);
+    if (colours_) color_set(0, nullptr);
+    std::array<cchar_t, kScreenColumns> run;
     for (int row = 1; row <= kScreenRows; ++row) {
+        int runStart = 0;
+        int runLength = 0;
+        auto flush = [&] {
+            if (runLength > 0) mvadd_wchnstr(row - 1, runStart - 1, run.data(), runLength);
+            runLength = 0;
+        };
         for (int column = 1; column <= kScreenColumns; ++column) {
             const Cell& cell = screen_.at(column, row);
             Cell& was = shown_[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
-            if (cell == was) continue;
+            if (cell == was) {
+                flush();
+                continue;
+            }
             was = cell;
-            setColour(cell.foreground, cell.background);
             const Glyph& g = glyphs_[cell.ch];
+            if (g.oneColumn) {
+                if (runLength == 0) runStart = column;
+                cchar_t& cc = run[static_cast<std::size_t>(runLength)];
+                if (runLength > 0 && cell == screen_.at(column - 1, row)) {
+                    cc = run[static_cast<std::size_t>(runLength - 1)];  // the frame's lines, the blank rows
+                } else {
+                    const Style style = styleOf(cell.foreground, cell.background);
+                    const wchar_t wc[2] = {g.wide, 0};
+                    setcchar(&cc, wc, style.attr, style.pair, nullptr);
+                }
+                ++runLength;
+                continue;
+            }
+            flush();
+            const Style style = styleOf(cell.foreground, cell.background);
+            attrset(style.attr);
+            if (colours_) color_set(style.pair, nullptr);
             // curses draws the bottom-right cell without scrolling; the calls
             // only report that the cursor could not move past it.
             if (g.acs != 0) {
                 (void)mvaddch(row - 1, column - 1, NCURSES_ACS(g.acs));
             } else {
-                wchar_t wc[2] = {g.wide, 0};
+                const wchar_t wc[2] = {g.wide, 0};
                 cchar_t cc;
                 setcchar(&cc, wc, A_NORMAL, 0, nullptr);
                 (void)mvadd_wch(row - 1, column - 1, &cc);
             }
+            attrset(A_NORMAL);
+            if (colours_) color_set(0, nullptr);
         }
+        flush();
     }
     move(screen_.cursorScreenRow() - 1, screen_.cursorScreenColumn() - 1);
     shownGeneration_ = screen_.generation();

@@ -101,7 +101,12 @@ private:
     void send(const char* bytes);
     void checkSize();
     void showTooSmall();
-    void setColour(std::uint8_t foreground, std::uint8_t background);
+    struct Style {
+        unsigned attr;  // attr_t
+        short pair;
+    };
+    // A cell's attributes and colour pair; the pair is made when first asked for.
+    Style styleOf(std::uint8_t foreground, std::uint8_t background);
     void buildGlyphs();
 
     Screen& screen_;
@@ -124,8 +129,10 @@ private:
     struct Glyph {
         wchar_t wide = L' ';
         char acs = 0;  // the VT100 line-drawing letter where the locale lacks the character
+        bool oneColumn = false;  // printable and one column wide: drawn in a row's run
     };
     std::array<Glyph, 256> glyphs_{};
+    std::array<bool, 1 + 16 * 8> pairsMade_{};
     std::vector<Cell> shown_;
     std::uint64_t shownGeneration_ = ~std::uint64_t{0};
     unsigned shownBells_ = 0;

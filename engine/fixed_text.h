@@ -49,8 +49,9 @@ inline char* PutTwoColumns(char* p, std::int64_t value) {
 // PutRightAligned(p, value, 4), from the table for 1000..9999.
 inline char* PutFourColumns(char* p, std::int64_t value) {
     if (value >= 1000 && value <= 9999) {
-        std::memcpy(p, kTwoDigits.zero[value / 100], 2);
-        std::memcpy(p + 2, kTwoDigits.zero[value % 100], 2);
+        const auto v = static_cast<std::uint32_t>(value);  // the range fits in 32 bits
+        std::memcpy(p, kTwoDigits.zero[v / 100], 2);
+        std::memcpy(p + 2, kTwoDigits.zero[v % 100], 2);
         return p + 4;
     }
     return PutRightAligned(p, value, 4);

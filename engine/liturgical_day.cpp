@@ -14,15 +14,15 @@ namespace {
 enum class Reference { Easter, ChristmasEve, ChristTheKing, Baptism, HolyFamily };
 
 // Reference days come from 16-bit years: they and a few months around them
-// lie far inside 32 bits (below 2^27).
-using ReferenceDays = std::array<DayNumber, 5>;  // indexed by Reference
+// lie far inside 32 bits (below 2^27). Each read straight from the year's
+// references, in the order of Reference.
+constexpr DayNumber YearReferences::*kReferenceDays[] = {
+    &YearReferences::easterDay, &YearReferences::christmasEve, &YearReferences::christTheKingSunday,
+    &YearReferences::baptismSunday, &YearReferences::holyFamilyDay,
+};
 
-ReferenceDays DaysOf(const YearReferences& r) {
-    return {r.easterDay, r.christmasEve, r.christTheKingSunday, r.baptismSunday, r.holyFamilyDay};
-}
-
-DayNumber DayOf(const ReferenceDays& days, Reference from, int offset) {
-    return days[static_cast<std::size_t>(from)] + offset;
+DayNumber DayOf(const YearReferences& refs, Reference from, int offset) {
+    return refs.*kReferenceDays[static_cast<std::size_t>(from)] + offset;
 }
 
 // W = (n - R) / 7 + add with R = the reference day plus offset; indexed by SeasonRule.
@@ -44,11 +44,11 @@ constexpr RuleWeek kRuleWeeks[] = {
 };
 static_assert(std::size(kRuleWeeks) == static_cast<std::size_t>(SeasonRule::OrdinaryTimeToChristTheKing) + 1);
 
-SeasonRule RuleOf(DayNumber n, const ReferenceDays& days) {
-    const DayNumber e = days[static_cast<std::size_t>(Reference::Easter)];
-    const DayNumber x = days[static_cast<std::size_t>(Reference::ChristmasEve)];
-    const DayNumber k = days[static_cast<std::size_t>(Reference::ChristTheKing)];
-    const DayNumber b = days[static_cast<std::size_t>(Reference::Baptism)];
+SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
+    const DayNumber e = refs.easterDay;
+    const DayNumber x = refs.christmasEve;
+    const DayNumber k = refs.christTheKingSunday;
+    const DayNumber b = refs.baptismSunday;
     SeasonRule rule = SeasonRule::ChristTheKingWeek;
     if (e - 46 <= n && n < e) rule = SeasonRule::Lent;
     if (e <= n && n <= e + 49) rule = SeasonRule::EasterSeason;
@@ -66,19 +66,18 @@ SeasonRule RuleOf(DayNumber n, const ReferenceDays& days) {
 // so the distance to them takes 64 bits.
 void ApplyRules(LiturgicalDay& out) {
     const DayNumber n = out.dayNumber;
-    const ReferenceDays days = DaysOf(out.refs);
     const DayNumber e = out.refs.easterDay;
     const DayNumber x = out.refs.christmasEve;
     const DayNumber k = out.refs.christTheKingSunday;
 
-    const SeasonRule rule = RuleOf(n, days);
+    const SeasonRule rule = RuleOf(n, out.refs);
     const RuleWeek& week = kRuleWeeks[static_cast<std::size_t>(rule)];
     out.season = week.season;
     out.seasonRule = rule;
     // W kept as sevenths, so that it stays exact.
     const std::int64_t sevenths = rule == SeasonRule::ChristTheKingWeek
                                       ? 0
-                                      : std::int64_t{n} - DayOf(days, week.from, week.offset) + 7 * week.add;
+                                      : std::int64_t{n} - DayOf(out.refs, week.from, week.offset) + 7 * week.add;
     out.weekSevenths = sevenths;
 
     // The psalter follows the 34th week of Ordinary Time on K..K+6, and in a
@@ -117,11 +116,38 @@ void SetCycles(LiturgicalDay& d) {
     d.weekdayCycle = 2 - static_cast<int>(FloorMod(year, 2));
 }
 
+// The date, weekday and reference days of the day computed last, one per
+// thread, as the callers may be. Days come mostly in runs: the day after it
+// is found by counting on, where that is sure to give what the formulas give
+// (a day 1..27 of a month of years 1..9999, whose next day is in the same
+// month); its year's reference days are kept for every day of the year.
+struct LastDay {
+    std::int64_t dayNumber = std::int64_t{1} << 40;  // no day number
+    CivilDate date{0, 0, 0};
+    int weekday = 0;
+    std::int32_t refsYear = 1 << 20;  // no 16-bit year
+    YearReferences refs{};
+};
+
 void ComputeDay(DayNumber n, LiturgicalDay& out) {
+    thread_local LastDay last;
     out.dayNumber = n;
-    out.date = DateOfDayNumber(n);
-    out.weekday = WeekdayOfDayNumber(n);
-    out.refs = ComputeYearReferences(out.date.year);
+    if (std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
+        last.date.year >= 1 && last.date.year <= 9999) {
+        out.date = {static_cast<std::int16_t>(last.date.day + 1), last.date.month, last.date.year};
+        out.weekday = last.weekday == 7 ? 1 : last.weekday + 1;
+    } else {
+        out.date = DateOfDayNumber(n);
+        out.weekday = WeekdayOfDayNumber(n);
+        if (out.date.year != last.refsYear) {
+            last.refs = ComputeYearReferences(out.date.year);
+            last.refsYear = out.date.year;
+        }
+    }
+    out.refs = last.refs;
+    last.dayNumber = n;
+    last.date = out.date;
+    last.weekday = out.weekday;
     ApplyRules(out);
 }
 
@@ -172,6 +198,7 @@ struct FeastDays {
     std::array<std::int8_t, N> others{};
     int otherCount = 0;
     std::array<std::int8_t, 13 * 32> onDate{};  // month x 32 + day
+    bool anyDated = false;
     bool distinct = true;
 
     // dated(i): the entry's day and month, or {0, 0} when it is counted.
@@ -183,6 +210,7 @@ struct FeastDays {
             const auto [day, month] = dated(list[i]);
             if (day != 0) {
                 place(onDate, static_cast<std::size_t>(month * 32 + day), i);
+                anyDated = true;
             } else if (list[i].from == Reference::Easter) {
                 if (list[i].offset < kFirstFromEaster || list[i].offset > kLastFromEaster) distinct = false;
                 else place(fromEaster, static_cast<std::size_t>(list[i].offset - kFirstFromEaster), i);
@@ -206,12 +234,11 @@ struct FeastDays {
         const std::int64_t fromE = std::int64_t{ld.dayNumber} - ld.refs.easterDay;
         if (fromE >= kFirstFromEaster && fromE <= kLastFromEaster)
             if (const int i = fromEaster[static_cast<std::size_t>(fromE - kFirstFromEaster)]; i >= 0) take(i);
-        const ReferenceDays days = DaysOf(ld.refs);
         for (int k = 0; k < otherCount; ++k) {
             const Entry& f = list[others[static_cast<std::size_t>(k)]];
-            if (ld.dayNumber == DayOf(days, f.from, f.offset)) take(others[static_cast<std::size_t>(k)]);
+            if (ld.dayNumber == DayOf(ld.refs, f.from, f.offset)) take(others[static_cast<std::size_t>(k)]);
         }
-        if (ld.date.day >= 1 && ld.date.day <= 31 && ld.date.month >= 1 && ld.date.month <= 12)
+        if (anyDated && ld.date.day >= 1 && ld.date.day <= 31 && ld.date.month >= 1 && ld.date.month <= 12)
             if (const int i = onDate[static_cast<std::size_t>(ld.date.month * 32 + ld.date.day)]; i >= 0) take(i);
     }
 };

@@ -295,7 +295,7 @@ void TForm1::readFilesAndFill() {
     });
     lookup_ = std::make_unique<StoreLookup>(comments, feasts);
     firstActivation = false;
-    redraw(days.startAt(today));
+    redraw(days_.startAt(today));
     if (tooMany) {
         for (const QString& text : problems) Env().dialogs->showMessage(text);
         Env().dialogs->showMessage(QStringLiteral("moc svatků v liturden.sva"));
@@ -327,16 +327,16 @@ void TForm1::refillDayList() {
 void TForm1::drawRow(int r) {
     if (firstActivation) return;  // nothing is read yet
     const DayContext ctx{Program::Liturden, catholicMode, lookup_.get()};
-    ComposeDayRow(days.dayOf(r), record_, row_, ctx);
+    ComposeDayRow(days_.dayOf(r), record_, row_, ctx);
     dateLabels[r]->SetCaption(row_.rowText1);
     liturgyLabels[r]->SetCaption(row_.rowText2);
     noteLabels[r]->SetCaption(row_.rowText3);
     dateLabels[r]->SetTextColor(row_.weekend ? kDarkRed : kBlack);
-    const QColor back = r == days.selectedRow() ? kWhite : kSilver;
+    const QColor back = r == days_.selectedRow() ? kWhite : kSilver;
     dateLabels[r]->SetColor(back);
     liturgyLabels[r]->SetColor(back);
     noteLabels[r]->SetColor(back);
-    const std::optional<Colour> colour = lookup_->calendarColourFor(days.dayOf(r), catholicMode);
+    const std::optional<Colour> colour = lookup_->calendarColourFor(days_.dayOf(r), catholicMode);
     TShape* mark = colourMarks[r];
     if (colour) {
         mark->Brush = LiturgicalColour(*colour);
@@ -349,17 +349,19 @@ void TForm1::drawRow(int r) {
 
 // --- commands ---------------------------------------------------------------------
 
-void TForm1::oneDayUp() { redraw(days.oneDayUp()); }
-void TForm1::oneDayDown() { redraw(days.oneDayDown()); }
-void TForm1::pageUp() { redraw(days.pageUp()); }
-void TForm1::pageDown() { redraw(days.pageDown()); }
-void TForm1::goToToday() { redraw(days.startAt(today)); }
-void TForm1::selectRow(int row) { redraw(days.select(row)); }
+void TForm1::oneDayUp() { redraw(days_.oneDayUp()); }
+void TForm1::oneDayDown() { redraw(days_.oneDayDown()); }
+void TForm1::pageUp() { redraw(days_.pageUp()); }
+void TForm1::pageDown() { redraw(days_.pageDown()); }
+void TForm1::goToToday() { redraw(days_.startAt(today)); }
+void TForm1::selectRow(int row) { redraw(days_.select(row)); }
 
 void TForm1::goToDate() {
-    const DayNumber d = DateDialog().askDate(days.selectedDay());
-    if (d != 0) redraw(days.startAt(d));
+    const DayNumber d = DateDialog().askDate(days_.selectedDay());
+    if (d != 0) goToDay(d);
 }
+
+void TForm1::goToDay(DayNumber first) { redraw(days_.startAt(first)); }
 
 template <class Command>
 void TForm1::runCommentCommand(Command command) {
@@ -375,12 +377,12 @@ void TForm1::runCommentCommand(Command command) {
 
 void TForm1::editSelectedComment() {
     WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Edit);
-    runCommentCommand([&] { editComment(comments, days.selectedDay(), dialogue); });
+    runCommentCommand([&] { editComment(comments, days_.selectedDay(), dialogue); });
 }
 
 void TForm1::pruneBeforeSelected() {
     WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Prune);
-    runCommentCommand([&] { pruneComments(comments, days.selectedDay(), today, dialogue); });
+    runCommentCommand([&] { pruneComments(comments, days_.selectedDay(), today, dialogue); });
 }
 
 void TForm1::showLegend() {

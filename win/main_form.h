@@ -39,6 +39,8 @@ public:
     void pageDown();
     void goToToday();
     void goToDate();
+    // The date command's jump: the list from the day, its first row selected.
+    void goToDay(DayNumber first);
     void selectRow(int row);
     void editSelectedComment();
     void pruneBeforeSelected();
@@ -63,7 +65,7 @@ public:
     void wheelTurned(bool up, QPoint at);
 
     const DayNumber today;
-    DayList days{kLiturdenDays};
+    const DayList& days() const { return days_; }
     bool firstActivation = true;
     bool repeatActive = false;
     bool catholicMode = true;
@@ -115,6 +117,8 @@ public:
     std::unique_ptr<ui::TPopupMenu> PopupMenu1;
 
 private:
+    DayList days_{kLiturdenDays};
+
     // The handlers, as the form is wired; each runs its command.
     void FormActivate() { windowActivated(); }
     void FormKeyDown(int& key) { keyPressed(key); }

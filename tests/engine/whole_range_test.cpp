@@ -177,5 +177,48 @@ TEST(WholeRangeTest, ReferenceDaysOfEverySixteenBitYear) {
     EXPECT_EQ(fault, "");
 }
 
+
+// Every field of the two days; empty when they agree.
+std::string DayDifference(const LiturgicalDay& a, const LiturgicalDay& b) {
+    const YearReferences& ra = a.refs;
+    const YearReferences& rb = b.refs;
+    if (a.dayNumber != b.dayNumber) return "dayNumber";
+    if (a.date != b.date) return "date";
+    if (a.weekday != b.weekday) return "weekday";
+    if (ra.easterDay != rb.easterDay || ra.christmasEve != rb.christmasEve ||
+        ra.christTheKingSunday != rb.christTheKingSunday || ra.baptismSunday != rb.baptismSunday ||
+        ra.holyFamilyDay != rb.holyFamilyDay)
+        return "refs";
+    if (a.season != b.season || a.seasonRule != b.seasonRule || a.weekSevenths != b.weekSevenths) return "season";
+    if (a.psalterWeek != b.psalterWeek || a.readingCycle != b.readingCycle || a.sundayNumber != b.sundayNumber)
+        return "week";
+    if (a.liturgicalYear != b.liturgicalYear || a.sundayCycle != b.sundayCycle || a.weekdayCycle != b.weekdayCycle)
+        return "cycles";
+    return {};
+}
+
+// A day that follows the day computed before it is counted on from that one;
+// it must come out as the same day asked for alone (after a day far away),
+// which the next day then follows.
+// The stretches cross the ends of the years where counting on is allowed and
+// the Gregorian reform, and hold the printer's 500 years.
+TEST(WholeRangeTest, DaysInARunAreTheDaysAskedForAlone) {
+    const std::pair<DayNumber, DayNumber> stretches[] = {
+        {test::D(1, 11, -1), test::D(31, 3, 2)},         {test::D(1, 1, 1582), test::D(31, 12, 1584)},
+        {test::D(1, 1, 1700), test::D(31, 12, 2199)},    {test::D(1, 11, 9998), test::D(28, 2, 10001)},
+        {test::D(1, 11, 32766), test::D(31, 1, 32767)},
+    };
+    for (const auto& [first, last] : stretches) {
+        ComputeLiturgicalDay(first - 1);
+        for (DayNumber n = first; n <= last; ++n) {
+            const LiturgicalDay inRun = ComputeLiturgicalDay(n);
+            ComputeLiturgicalDay(n + 1000003);
+            const LiturgicalDay alone = ComputeLiturgicalDay(n);
+            const std::string fault = DayDifference(inRun, alone);
+            ASSERT_EQ(fault, "") << "day " << n << " " << DateTextOfDayNumber(n);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kal

@@ -114,6 +114,7 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
          "SUMMARY:1. neděle po Zjevení Páně | Jan | Křtiny \"Petr\"\\, kmotr\n"
          "DESCRIPTION:Liturgické období: doba vánoční\\nSvátek: Jan\\nPoznámka: Křtiny \"Petr\"\\, kmotr\n"
          "CATEGORIES:doba vánoční\n"
+         "COLOR:white\n"
          "TRANSP:TRANSPARENT\n"
          "END:VEVENT\n"},
         {"--non-catholic, the turn of the liturgical year", '1',
@@ -126,6 +127,7 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
          "SUMMARY:sobota 34. týdne v mezidobí\n"
          "DESCRIPTION:Liturgické období: mezidobí\n"
          "CATEGORIES:mezidobí\n"
+         "COLOR:green\n"
          "TRANSP:TRANSPARENT\n"
          "END:VEVENT\n"
          "BEGIN:VEVENT\n"
@@ -136,6 +138,7 @@ TEST(LiturgyIcs, MatchesTheWorkedEvents) {
          "SUMMARY:1. neděle adventní\n"
          "DESCRIPTION:Liturgické období: doba adventní\n"
          "CATEGORIES:doba adventní\n"
+         "COLOR:purple\n"
          "TRANSP:TRANSPARENT\n"
          "END:VEVENT\n"},
         // Only the Sunday and the day with a comment of 5 to 11 January.
@@ -220,7 +223,9 @@ TEST(LiturgyIcs, NamesEachDayByItsPrincipalCelebration) {
         {"2026-11-02", "cz", "Vzpomínka na všechny věrné zemřelé", "purple", "vzpomínka,mezidobí"},
         {"2026-12-14", "cz", "Památka sv. Jana od Kříže\\, kněze a učitele církve", "white", "památka,doba adventní"},
         {"2026-10-02", "cz", "Památka svatých andělů strážných", "white", "památka,mezidobí"},
-        {"1969-12-28", "cz", "Svátek Svaté rodiny Ježíše\\, Marie a Josefa", "", "doba vánoční"},
+        {"1969-12-28", "cz", "Svátek Svaté rodiny Ježíše\\, Marie a Josefa", "white", "doba vánoční"},
+        {"1969-11-30", "cz", "1. neděle adventní", "purple", "doba adventní"},
+        {"1969-07-06", "cz", "14. neděle v mezidobí", "green", "mezidobí"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.date) + " " + c.calendar);
@@ -228,8 +233,7 @@ TEST(LiturgyIcs, NamesEachDayByItsPrincipalCelebration) {
             {"ics", "--from", c.date, "--days", "1", "--calendar", c.calendar, "--dir", dir.path().string()});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(Property(r.out, "SUMMARY"), std::vector<std::string>{c.summary});
-        EXPECT_EQ(Property(r.out, "COLOR"), c.color.empty() ? std::vector<std::string>{}
-                                                            : std::vector<std::string>{c.color});
+        EXPECT_EQ(Property(r.out, "COLOR"), std::vector<std::string>{c.color});
         EXPECT_EQ(Property(r.out, "CATEGORIES"), std::vector<std::string>{c.categories});
     }
 }

@@ -209,9 +209,9 @@ class Ics(unittest.TestCase):
                 self.assertEqual(str(by_day[datetime.date(2024, 1, 7)]["SUMMARY"]), "1. neděle po Zjevení Páně")
                 self.assertEqual(str(by_day[datetime.date(2024, 3, 19)]["SUMMARY"]),
                                  "úterý 5. postního týdne | Josef, pěstoun")
-                # No celebration, so no colour; the season alone as category.
+                # No celebration: the season's colour, and the season alone as category.
                 for e in events:
-                    self.assertNotIn("COLOR", e)
+                    self.assertIn(str(e["COLOR"]), ("white", "green", "purple"))
                     self.assertEqual(len(e["CATEGORIES"].cats), 1)
                     self.assertNotIn("Stupeň", str(e["DESCRIPTION"]))
                 self.assertTrue(all(str(e["UID"]).endswith("-cz-nekatolicky@liturgicky-kalendar") for e in events))

@@ -182,7 +182,7 @@ public:
     }
     // The list from `first`, with `row` selected.
     void showFrom(DayNumber first, int row = 0) {
-        form->days.startAt(first);
+        form->goToDay(first);
         form->selectRow(row);
     }
     std::string rowDate(int r) const { return form->dateLabels[r]->Caption(); }

@@ -22,7 +22,7 @@ private slots:
         Harness h;
         h.create();
         QCOMPARE(h.form->comments.count(), 0);
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().selectedRow(), 0);
         QVERIFY(h.form->catholicMode);
         QVERIFY(h.form->firstActivation);
         QVERIFY(!h.form->Panel3->Visible());
@@ -37,7 +37,7 @@ private slots:
         Harness h;  // Wednesday 5 March 1997
         h.start();
         QVERIFY(!h.form->firstActivation);
-        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days().firstDay(), h.day(5, 3, 1997));
         QCOMPARE(h.rowDate(0), Cp("středa   5. 3.1997"));
         QCOMPARE(h.rowDate(14), Cp("středa  19. 3.1997"));
         for (int r = 0; r < 15; ++r) {
@@ -92,7 +92,7 @@ private slots:
         WriteBytes(h.file("zapisy.dat"), "1\r\n" + std::to_string(h.day(5, 3, 1997)) + "\r\nnew\r\n");
         h.form->oneDayDown();
         h.form->windowActivated();
-        QCOMPARE(h.form->days.selectedRow(), 1);
+        QCOMPARE(h.form->days().selectedRow(), 1);
         QCOMPARE(h.rowNote(0), std::string());
         QCOMPARE(h.form->comments.count(), 0);
     }
@@ -236,7 +236,7 @@ private slots:
         auto click = [](QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); };
         auto rowAt = [&h](int r) { return h.form->noteLabels[r]->mapTo(h.form, QPoint(10, 7)); };
         const DayNumber from = today - 30;
-        auto at = [&f](DayNumber first, int row) { return f.days.firstDay() == first && f.days.selectedRow() == row; };
+        auto at = [&f](DayNumber first, int row) { return f.days().firstDay() == first && f.days().selectedRow() == row; };
         int dates = 0;
         h.dateAnswer = [&dates](ui::TForm&) { return ++dates, int(ui::mrCancel); };
         struct Case {
@@ -299,22 +299,22 @@ private slots:
         const DayNumber today = h.day(5, 3, 1997);
         h.form->selectRow(5);
         key(h, Qt::Key_PageUp);  // only the selection moves
-        QCOMPARE(h.form->days.selectedRow(), 0);
-        QCOMPARE(h.form->days.firstDay(), today);
+        QCOMPARE(h.form->days().selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), today);
         h.form->SpeedButton6->Click();
-        QCOMPARE(h.form->days.firstDay(), today - 14);
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), today - 14);
+        QCOMPARE(h.form->days().selectedRow(), 0);
         QCOMPARE(h.rowDate(14), Cp("středa   5. 3.1997"));
         key(h, Qt::Key_PageDown);
-        QCOMPARE(h.form->days.selectedRow(), 14);
-        QCOMPARE(h.form->days.firstDay(), today - 14);
+        QCOMPARE(h.form->days().selectedRow(), 14);
+        QCOMPARE(h.form->days().firstDay(), today - 14);
         h.form->SpeedButton7->Click();
-        QCOMPARE(h.form->days.firstDay(), today);
-        QCOMPARE(h.form->days.selectedRow(), 14);
+        QCOMPARE(h.form->days().firstDay(), today);
+        QCOMPARE(h.form->days().selectedRow(), 14);
         QCOMPARE(h.form->dateLabels[14]->Color(), kWhite);
         QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
         key(h, Qt::Key_PageDown);
-        QCOMPARE(h.form->days.firstDay(), today + 14);
+        QCOMPARE(h.form->days().firstDay(), today + 14);
     }
 
     void oneDayMovesRedrawTwoRowsAndScrollAtTheEdges() {
@@ -322,24 +322,24 @@ private slots:
         h.start();
         const DayNumber today = h.day(5, 3, 1997);
         h.form->SpeedButton11->Click();  // up in row 0 scrolls back
-        QCOMPARE(h.form->days.firstDay(), today - 1);
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), today - 1);
+        QCOMPARE(h.form->days().selectedRow(), 0);
         QCOMPARE(h.rowDate(0), Cp("úterý    4. 3.1997"));
         // Inside the list only the two rows change: a caption planted elsewhere survives.
         h.form->noteLabels[7]->SetCaption("planted");
         h.form->SpeedButton10->Click();
-        QCOMPARE(h.form->days.selectedRow(), 1);
+        QCOMPARE(h.form->days().selectedRow(), 1);
         QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
         QCOMPARE(h.form->dateLabels[1]->Color(), kWhite);
         QCOMPARE(h.form->noteLabels[7]->Caption(), std::string("planted"));
         h.form->SpeedButton11->Click();
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().selectedRow(), 0);
         QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
         QCOMPARE(h.form->dateLabels[1]->Color(), kSilver);
         h.form->selectRow(14);
         h.form->SpeedButton10->Click();  // down in row 14 scrolls forward
-        QCOMPARE(h.form->days.firstDay(), today);
-        QCOMPARE(h.form->days.selectedRow(), 14);
+        QCOMPARE(h.form->days().firstDay(), today);
+        QCOMPARE(h.form->days().selectedRow(), 14);
         QCOMPARE(h.form->noteLabels[7]->Caption(), std::string());
     }
 
@@ -348,13 +348,13 @@ private slots:
         h.start();
         h.showFrom(2147483647 - 3, 9);  // rows past the largest day number wrap, without a fault
         key(h, Qt::Key_Home);
-        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days().selectedRow(), 0);
         h.form->pageDown();
         h.form->pageDown();
         h.form->SpeedButton4->Click();
-        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days().selectedRow(), 0);
     }
 
     void clickSelectsAndDoubleClickEdits() {
@@ -363,11 +363,11 @@ private slots:
         // Through the window system, as a mouse would: press, release, press again quickly.
         auto at = [&h](ui::TLabel* l) { return l->mapTo(h.form, QPoint(10, l->height() / 2)); };
         QTest::mouseClick(h.form->windowHandle(), Qt::LeftButton, {}, at(h.form->noteLabels[6]));
-        QCOMPARE(h.form->days.selectedRow(), 6);
+        QCOMPARE(h.form->days().selectedRow(), 6);
         QCOMPARE(h.form->dateLabels[6]->Color(), kWhite);
         h.dialogs.inputAnswers.push_back(QStringLiteral("hello"));
         QTest::mouseDClick(h.form->windowHandle(), Qt::LeftButton, {}, at(h.form->liturgyLabels[9]));
-        QCOMPARE(h.form->days.selectedRow(), 9);
+        QCOMPARE(h.form->days().selectedRow(), 9);
         QCOMPARE(h.dialogs.inputsOpened.size(), std::size_t(1));
         QCOMPARE(h.rowNote(9), std::string("hello"));
         QCOMPARE(h.form->comments.commentFor(h.day(14, 3, 1997)), std::string_view("hello"));
@@ -395,25 +395,25 @@ private slots:
             qApp->notify(over, &e);
         };
         wheel(h.form->noteLabels[5], -120);  // towards the user: the next day
-        QCOMPARE(h.form->days.selectedRow(), 1);
+        QCOMPARE(h.form->days().selectedRow(), 1);
         QCOMPARE(h.form->dateLabels[1]->Color(), kWhite);
         QCOMPARE(h.form->dateLabels[0]->Color(), kSilver);
         wheel(h.form->dateLabels[9], 120);
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().selectedRow(), 0);
         wheel(h.form->liturgyLabels[3], 120);  // at the top edge the list scrolls
-        QCOMPARE(h.form->days.selectedRow(), 0);
-        QCOMPARE(h.form->days.firstDay(), today - 1);
+        QCOMPARE(h.form->days().selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), today - 1);
         wheel(h.form->SpeedButton7, -240);  // two notches, over the scroll buttons
-        QCOMPARE(h.form->days.selectedRow(), 2);
+        QCOMPARE(h.form->days().selectedRow(), 2);
         // A fine wheel's parts count once they make a notch.
         wheel(h.form->noteLabels[2], -60);
-        QCOMPARE(h.form->days.selectedRow(), 2);
+        QCOMPARE(h.form->days().selectedRow(), 2);
         wheel(h.form->noteLabels[2], -60);
-        QCOMPARE(h.form->days.selectedRow(), 3);
+        QCOMPARE(h.form->days().selectedRow(), 3);
         // Not over the command bar.
         wheel(h.form->SpeedButton5, -120);
-        QCOMPARE(h.form->days.selectedRow(), 3);
-        QCOMPARE(h.form->days.firstDay(), today - 1);
+        QCOMPARE(h.form->days().selectedRow(), 3);
+        QCOMPARE(h.form->days().firstDay(), today - 1);
     }
 
     void legendAndEscape() {
@@ -453,8 +453,8 @@ private slots:
         h.form->selectRow(3);
         h.dateAnswer = [](ui::TForm&) { return int(ui::mrCancel); };
         h.form->SpeedButton3->Click();
-        QCOMPARE(h.form->days.selectedRow(), 3);
-        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days().selectedRow(), 3);
+        QCOMPARE(h.form->days().firstDay(), h.day(5, 3, 1997));
         h.dateAnswer = [](ui::TForm&) {
             win::DateDialog().Edit1->SetText(QStringLiteral("31"));
             win::DateDialog().Edit2->SetText(QStringLiteral("2"));
@@ -462,8 +462,8 @@ private slots:
             return int(ui::mrOk);
         };
         h.form->SpeedButton3->Click();
-        QCOMPARE(h.form->days.firstDay(), h.day(2, 3, 2000));
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), h.day(2, 3, 2000));
+        QCOMPARE(h.form->days().selectedRow(), 0);
         QCOMPARE(h.form->dateLabels[0]->Color(), kWhite);
     }
 
@@ -569,7 +569,7 @@ private slots:
                 QTest::keyRelease(h.form, Qt::Key_Down);
                 h.clock.advance(t.up);
             }
-            QVERIFY2(h.form->days.selectedRow() == 4, tempo);
+            QVERIFY2(h.form->days().selectedRow() == 4, tempo);
             for (int i = 0; i < 6; ++i) {  // up past the top row: two days back
                 QTest::keyPress(h.form, Qt::Key_Up);
                 h.clock.advance(t.down);
@@ -577,7 +577,7 @@ private slots:
                 h.clock.advance(t.up);
             }
             h.clock.advance(400);
-            QVERIFY2(h.form->days.selectedRow() == 0 && h.form->days.firstDay() == today - 2, tempo);
+            QVERIFY2(h.form->days().selectedRow() == 0 && h.form->days().firstDay() == today - 2, tempo);
             QVERIFY2(!h.form->Timer1->Enabled() && !h.form->repeatActive, tempo);
         }
     }
@@ -590,7 +590,7 @@ private slots:
         auto& f = *h.form;
         QVERIFY(!f.Timer1->Enabled());  // idle: no timer runs
         QTest::keyPress(h.form, Qt::Key_Down);
-        QCOMPARE(f.days.selectedRow(), 1);
+        QCOMPARE(f.days().selectedRow(), 1);
         QVERIFY(f.repeatActive);
         QCOMPARE(f.Timer1->Interval(), 300);
         h.clock.advance(100);
@@ -599,22 +599,22 @@ private slots:
         autoRepeat(h.form, QEvent::KeyRelease, Qt::Key_Down);  // as X11 repeats: a release and a press
         autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Down);
         h.clock.advance(99);
-        QCOMPARE(f.days.selectedRow(), 1);
+        QCOMPARE(f.days().selectedRow(), 1);
         h.clock.advance(1);
-        QCOMPARE(f.days.selectedRow(), 2);
+        QCOMPARE(f.days().selectedRow(), 2);
         QCOMPARE(f.Timer1->Interval(), 5);
         h.clock.advance(5);
-        QCOMPARE(f.days.selectedRow(), 3);
+        QCOMPARE(f.days().selectedRow(), 3);
         autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Down);
-        QCOMPARE(f.days.selectedRow(), 3);
+        QCOMPARE(f.days().selectedRow(), 3);
         h.clock.advance(55);  // eleven more: past row 14 the list scrolls
-        QCOMPARE(f.days.selectedRow(), 14);
-        QCOMPARE(f.days.firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(f.days().selectedRow(), 14);
+        QCOMPARE(f.days().firstDay(), h.day(5, 3, 1997));
         h.clock.advance(10);
-        QCOMPARE(f.days.firstDay(), h.day(7, 3, 1997));
+        QCOMPARE(f.days().firstDay(), h.day(7, 3, 1997));
         QTest::keyRelease(h.form, Qt::Key_Down);
         h.clock.advance(500);
-        QCOMPARE(f.days.firstDay(), h.day(7, 3, 1997));
+        QCOMPARE(f.days().firstDay(), h.day(7, 3, 1997));
         QVERIFY(!f.repeatActive);
         QVERIFY(!f.Timer1->Enabled());
     }
@@ -628,16 +628,16 @@ private slots:
         f.selectRow(7);
         QTest::keyPress(h.form, Qt::Key_Down);
         h.clock.advance(310);  // 8, then 9 and 10 (at 300 and 305), 11 at 310
-        QCOMPARE(f.days.selectedRow(), 11);
+        QCOMPARE(f.days().selectedRow(), 11);
         QTest::keyPress(h.form, Qt::Key_Up);  // Down still held
-        QCOMPARE(f.days.selectedRow(), 10);
+        QCOMPARE(f.days().selectedRow(), 10);
         h.clock.advance(299);
-        QCOMPARE(f.days.selectedRow(), 10);
+        QCOMPARE(f.days().selectedRow(), 10);
         h.clock.advance(6);  // Up's pause is over: 9, 8
-        QCOMPARE(f.days.selectedRow(), 8);
+        QCOMPARE(f.days().selectedRow(), 8);
         QTest::keyRelease(h.form, Qt::Key_Up);
         h.clock.advance(100);
-        QCOMPARE(f.days.selectedRow(), 8);
+        QCOMPARE(f.days().selectedRow(), 8);
         QVERIFY(!f.Timer1->Enabled());
         QTest::keyRelease(h.form, Qt::Key_Down);
     }
@@ -652,7 +652,7 @@ private slots:
         h.keys.press(ui::VK_DOWN);
         h.form->keyPressed(ui::VK_DOWN);
         h.form->arrowRepeatTick();
-        QCOMPARE(h.form->days.selectedRow(), 0);
+        QCOMPARE(h.form->days().selectedRow(), 0);
         QVERIFY(!h.form->repeatActive);
         QVERIFY(!h.form->Timer1->Enabled());
     }
@@ -666,7 +666,7 @@ private slots:
         h.keys.release(ui::VK_DOWN);
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTest::qWait(20);
-        QVERIFY(h.form->days.selectedRow() >= 3 || h.form->days.firstDay() > h.day(5, 3, 1997));
+        QVERIFY(h.form->days().selectedRow() >= 3 || h.form->days().firstDay() > h.day(5, 3, 1997));
         QVERIFY(!h.form->repeatActive);
         QVERIFY(!h.form->Timer1->Enabled());
     }
@@ -680,26 +680,26 @@ private slots:
         // Polled every millisecond, so that the moment of each step is seen
         // as it happens, not up to a polling interval late.
         auto waitForRow = [&](int row) {
-            while (h.form->days.selectedRow() < row && clock.elapsed() < 2000) QTest::qWait(1);
+            while (h.form->days().selectedRow() < row && clock.elapsed() < 2000) QTest::qWait(1);
             return clock.elapsed();
         };
         QTest::keyPress(h.form, Qt::Key_Down);
         const qint64 first = waitForRow(1);
-        QCOMPARE(h.form->days.selectedRow(), 1);
+        QCOMPARE(h.form->days().selectedRow(), 1);
         // The keyboard's own repeat arrives during the pause; it neither steps nor cuts the pause short.
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
         QSpontaneKeyEvent::setSpontaneous(&again);
         qApp->notify(h.form, &again);
         QTest::qWait(150);
-        if (clock.elapsed() - first < 290) QCOMPARE(h.form->days.selectedRow(), 1);
+        if (clock.elapsed() - first < 290) QCOMPARE(h.form->days().selectedRow(), 1);
         const qint64 second = waitForRow(2);
-        QVERIFY(h.form->days.selectedRow() >= 2);
+        QVERIFY(h.form->days().selectedRow() >= 2);
         QVERIFY2(second - first >= 295, qPrintable(QString::number(second - first)));
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTRY_VERIFY_WITH_TIMEOUT(!h.form->Timer1->Enabled(), 1000);
-        const int row = h.form->days.selectedRow();
+        const int row = h.form->days().selectedRow();
         QTest::qWait(30);
-        QCOMPARE(h.form->days.selectedRow(), row);
+        QCOMPARE(h.form->days().selectedRow(), row);
         QVERIFY(!h.form->repeatActive);
     }
 
@@ -717,16 +717,16 @@ private slots:
         QTest::qWait(350);  // long enough for a step, the pause and repeats
         QTest::keyRelease(menu, Qt::Key_Down);
         QVERIFY(menu->activeAction() != nullptr);  // the menu moved
-        QCOMPARE(h.form->days.selectedRow(), 0);
-        QCOMPARE(h.form->days.firstDay(), h.day(5, 3, 1997));
+        QCOMPARE(h.form->days().selectedRow(), 0);
+        QCOMPARE(h.form->days().firstDay(), h.day(5, 3, 1997));
         menu->close();
         QTRY_VERIFY(!menu->isVisible());
         // Held before the menu opened: the list stops while the menu is open.
         QTest::keyPress(h.form, Qt::Key_Down);
-        QTRY_COMPARE_WITH_TIMEOUT(h.form->days.selectedRow(), 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(h.form->days().selectedRow(), 1, 1000);
         open();
         QTest::qWait(350);
-        QCOMPARE(h.form->days.selectedRow(), 1);
+        QCOMPARE(h.form->days().selectedRow(), 1);
         QTest::keyRelease(menu, Qt::Key_Down);
         menu->close();
     }
@@ -738,12 +738,12 @@ private slots:
         const unsigned before = ui::TrackedKeys().pressCount(ui::VK_UP);
         QTest::keyPress(h.form, Qt::Key_Up);  // the step comes with the press
         QVERIFY(ui::TrackedKeys().isKeyDown(ui::VK_UP));
-        QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
+        QCOMPARE(h.form->days().firstDay(), h.day(4, 3, 1997));
         autoRepeat(h.form, QEvent::KeyRelease, Qt::Key_Up);
         autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Up);
         QVERIFY(ui::TrackedKeys().isKeyDown(ui::VK_UP));
         QCOMPARE(ui::TrackedKeys().pressCount(ui::VK_UP), before + 1);
-        QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
+        QCOMPARE(h.form->days().firstDay(), h.day(4, 3, 1997));
         QTest::keyRelease(h.form, Qt::Key_Up);
         QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
         h.form->arrowRepeatTick();
@@ -751,10 +751,10 @@ private slots:
         // A repeat that arrives without its press (the key went down elsewhere) is no press.
         autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Up);
         QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
-        QCOMPARE(h.form->days.firstDay(), h.day(4, 3, 1997));
+        QCOMPARE(h.form->days().firstDay(), h.day(4, 3, 1997));
         QTest::keyPress(h.form, Qt::Key_Up);
         QCOMPARE(ui::TrackedKeys().pressCount(ui::VK_UP), before + 2);
-        QCOMPARE(h.form->days.firstDay(), h.day(3, 3, 1997));
+        QCOMPARE(h.form->days().firstDay(), h.day(3, 3, 1997));
         QTest::keyRelease(h.form, Qt::Key_Up);
     }
 };

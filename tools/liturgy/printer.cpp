@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <span>
+#include <unordered_map>
 #include <exception>
 #include <memory>
 #include <new>
@@ -460,6 +461,19 @@ static_assert(std::size(kColourNames) == static_cast<std::size_t>(Colour::Black)
 
 const ColourNames& NamesOf(Colour c) { return kColourNames[static_cast<std::size_t>(c)]; }
 
+// A day without a celebration (before 1970, without the Catholic calendar)
+// still has its season's colour.
+Colour SeasonColour(Season s) {
+    switch (s) {
+        case Season::Advent:
+        case Season::Lent: return Colour::Violet;
+        case Season::Christmas:
+        case Season::Easter: return Colour::White;
+        case Season::Ordinary: break;
+    }
+    return Colour::Green;
+}
+
 // What NAME calls the calendar of a layer.
 const char* LayerTitle(CalendarLayer layer) {
     switch (layer) {
@@ -588,11 +602,9 @@ void AppendIcsEvent(std::string& out, const LiturgicalDay& ld, const DayRecord& 
     }
     AppendIcsText(s.line, SeasonName(ld.season));
     AppendFoldedLine(out, s.line);
-    if (principal) {
-        out += "COLOR:";
-        out += NamesOf(principal->colour).css;
-        out += "\r\n";
-    }
+    out += "COLOR:";
+    out += NamesOf(principal ? principal->colour : SeasonColour(ld.season)).css;
+    out += "\r\n";
     out += "TRANSP:TRANSPARENT\r\nEND:VEVENT\r\n";
 }
 
@@ -620,9 +632,31 @@ struct Days {
     std::int64_t count;
 };
 
+// The UTF-8 of the third texts: those come from the files, the same feast
+// every year, so each is encoded once. As many as the files have texts (and
+// comments with their day's feast).
+class EncodedTexts {
+public:
+    // Writes the display UTF-8 of text (code page 1250) at out; gives the end.
+    char* put(const std::string& text, char* out) {
+        auto [it, added] = encoded_.try_emplace(text);
+        if (added) {
+            it->second.resize(3 * text.size() + 1);
+            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, it->second.data());
+            it->second.resize(static_cast<std::size_t>(end - it->second.data()));
+        }
+        std::memcpy(out, it->second.data(), it->second.size());
+        return out + it->second.size();
+    }
+
+private:
+    std::unordered_map<std::string, std::string> encoded_;
+};
+
 void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
     DayRecord rec;
     DayRow row;
+    EncodedTexts third;
     for (std::int64_t k = 0; k < days.count; ++k) {
         ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
         char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
@@ -630,7 +664,7 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
         *p++ = ' ';
         p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
         *p++ = ' ';
-        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText3, p);
+        if (!row.rowText3.empty()) p = third.put(row.rowText3, p);
         *p++ = '\n';
         output.commit(p);
     }
