@@ -601,7 +601,9 @@ class Days(SyncCase):
         faketime = shutil.which("faketime")
         if not faketime:
             self.skipTest("faketime missing (apt-get install faketime)")
-        r = subprocess.run([faketime, "-f", "+1d", LITURGY, "sync"], env=self.env,
+        # faketime preloads itself; a sanitized build is told to let it.
+        env = dict(self.env, ASAN_OPTIONS=os.environ.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0")
+        r = subprocess.run([faketime, "-f", "+1d", LITURGY, "sync"], env=env,
                            capture_output=True, text=True, timeout=RUN_SECONDS)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
         self.assertIn("Liturgické dny: odesláno 1, smazáno 1, beze změny 395", r.stdout)
