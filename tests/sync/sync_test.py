@@ -554,11 +554,13 @@ class Interrupted(SyncCase):
         proxy = Proxy(self.server)
         self.addCleanup(proxy.close)
         write_comments(self.comments, {})
+        proxy.count = 0
         self.assertSynced(url=proxy.url)
+        requests = proxy.count  # nearly all of them the days'
+        self.assertGreater(requests, 396)
         days_state = os.path.join(self.data, "synchronizace-dny.stav")
-        # The days' requests come after the comments' few; a run sends each
-        # of the 396 days with a PUT (and asks for its ETag).
-        for how, n in (("kill", 12), ("drop", 300), ("kill", 700)):
+        # The days' requests come after the comments' few, a PUT for each of the 396 days.
+        for how, n in (("kill", 12), ("drop", requests // 3), ("kill", requests * 2 // 3)):
             for phase in ("after",):
                 with self.subTest(how=how, request=n):
                     path = self.phone.collection(DAYS)
