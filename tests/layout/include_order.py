@@ -2,7 +2,7 @@
 """Fails when a source file includes a header from a folder above its own.
 
 The folders stack up as the libraries do: codepage/, then engine/, then
-celebration/, then data/, then the two programs dos/ and win/ side by side,
+celebration/, then data/, then sync/, then the two programs dos/ and win/ side by side,
 then tools/. A file may include its own folder and the folders below it.
 Only win/ may include Qt, and only dos/terminal.* curses.
 
@@ -19,7 +19,7 @@ import pathlib
 import re
 import sys
 
-RANK = {"codepage": 0, "engine": 1, "celebration": 1.5, "data": 2, "dos": 3, "win": 3, "tools": 4}
+RANK = {"codepage": 0, "engine": 1, "celebration": 1.5, "data": 2, "sync": 2.5, "dos": 3, "win": 3, "tools": 4}
 SOURCE_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inc", ".cpp", ".cc", ".cxx")
 HEADER_SUFFIXES = (".h", ".hh", ".hpp", ".hxx", ".inc")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"\n]+)[>"]', re.M)

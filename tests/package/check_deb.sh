@@ -14,7 +14,8 @@ for path in /usr/bin/liturden /usr/bin/liturdos /usr/bin/liturgy \
             /usr/share/doc/liturgicky-kalendar/copyright /usr/share/doc/liturgicky-kalendar/changelog.gz \
             /usr/share/applications/liturden.desktop /usr/share/icons/hicolor/scalable/apps/liturden.svg \
             /usr/share/liturgicky-kalendar/liturden.sva /usr/share/liturgicky-kalendar/svatky.dat \
-            /usr/share/bash-completion/completions/liturgy; do
+            /usr/share/bash-completion/completions/liturgy /usr/libexec/liturgicky-kalendar/liturgy-sync \
+            /usr/lib/systemd/user/liturgy-sync.service /usr/lib/systemd/user/liturgy-sync.timer; do
   grep -qx "$path" <<<"$contents" || fail "missing $path"
 done
 # Nothing but the programs in bin, and no data files beside them.
@@ -23,7 +24,8 @@ extra=$(grep '^/usr/bin/.' <<<"$contents" | grep -v -x -e /usr/bin/liturden -e /
 grep -q '^/usr/local' <<<"$contents" && fail "files under /usr/local"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libqt6widgets6 libqt6core6 libncursesw6 libstdc++6 qt6-qpa-plugins qt6-translations-l10n; do
+for lib in libqt6widgets6 libqt6core6 libncursesw6 libstdc++6 qt6-qpa-plugins qt6-translations-l10n \
+           libcurl4 libxml2 libical3 libsecret-1-0; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = liturgicky-kalendar ] || fail "package name"
@@ -40,8 +42,8 @@ grep -q 'hardening-' <<<"$lint" && fail "lintian: $(grep 'hardening-' <<<"$lint"
 root=$(mktemp -d "${TMPDIR:-/tmp}/kal-deb.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-for program in liturden liturdos liturgy; do
-  elf=$(readelf -hlWd "$root/usr/bin/$program")
+for program in bin/liturden bin/liturdos bin/liturgy libexec/liturgicky-kalendar/liturgy-sync; do
+  elf=$(readelf -hlWd "$root/usr/$program")
   grep -q 'Type: *DYN' <<<"$elf" || fail "$program is not position-independent"
   grep -q 'GNU_RELRO' <<<"$elf" || fail "$program has no relro"
   grep -q 'BIND_NOW' <<<"$elf" || fail "$program is not bound now"

@@ -1,0 +1,33 @@
+#pragma once
+// What `liturgy sync` remembers between runs (never the password) and where
+// the password comes from.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace kal::sync {
+
+struct SyncSettings {
+    std::string server, user;
+    std::string cacert;  // empty: the system's certificates
+    std::string dir;     // empty: the folder the printer uses
+    std::string calendar;  // the printer's --calendar for the days; empty: its default
+    friend bool operator==(const SyncSettings&, const SyncSettings&) = default;
+};
+
+// $XDG_CONFIG_HOME/liturgicky-kalendar/synchronizace.conf (by default under ~/.config).
+std::optional<std::filesystem::path> SettingsFile();
+// Nothing when the file does not exist; throws SyncError (Usage) for one that does not read.
+std::optional<SyncSettings> LoadSettings(const std::filesystem::path& file);
+void SaveSettings(const std::filesystem::path& file, const SyncSettings& settings);
+
+// The password, in this order: the Secret Service (attributes service=liturgicky-kalendar,
+// server=URL, user=NAME, as `secret-tool store` takes them), ~/.netrc (only
+// when no one but its owner may read it), $LITURGIE_SYNC_PASSWORD. Throws
+// SyncError (Usage) naming the sources when none has it, or for a .netrc others may read.
+std::string FindPassword(const SyncSettings& settings, std::string& source);
+
+// The password for host and user in netrc text, as curl reads it.
+std::optional<std::string> NetrcPassword(const std::string& text, const std::string& host, const std::string& user);
+
+}  // namespace kal::sync

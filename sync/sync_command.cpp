@@ -1,0 +1,115 @@
+#include "sync/sync_command.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <optional>
+
+#include "sync/caldav.h"
+#include "sync/comment_sync.h"
+#include "sync/http.h"
+#include "sync/settings.h"
+
+namespace kal::sync {
+
+const char* const kSyncUsage =
+    "Použití: liturgy sync [--server URL --user JMÉNO] [--cacert SOUBOR] [--calendar NÁZEV] [--dir ADRESÁŘ]\n"
+    "Poznámky oběma směry a liturgické dny jedním směrem s kalendáři na serveru CalDAV.\n"
+    "Nastavení (bez hesla) se pamatuje,\n"
+    "příště stačí „liturgy sync“. Heslo: klíčenka, ~/.netrc, nebo LITURGIE_SYNC_PASSWORD.\n";
+
+namespace {
+
+int ExitFor(SyncErrorKind kind) {
+    switch (kind) {
+        case SyncErrorKind::Usage:
+        case SyncErrorKind::Local: return 2;
+        default: return 3;
+    }
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+               const std::filesystem::path& defaultDir, const ComposeDaysIn& composeDays, DayNumber today) {
+    try {
+        SyncSettings given;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& a = args[i];
+            if (a == "--help" || a == "-h") {
+                std::fputs(kSyncUsage, out);
+                return 0;
+            }
+            std::string* target = a == "--server" ? &given.server : a == "--user" ? &given.user
+                                  : a == "--cacert" ? &given.cacert : a == "--dir" ? &given.dir
+                                  : a == "--calendar" ? &given.calendar : nullptr;
+            if (!target) {
+                if (a == "--password")
+                    throw SyncError(SyncErrorKind::Usage, "Heslo se na příkazové řádce nezadává (viděli by je ostatní); "
+                                                          "viz liturgy(1), SYNCHRONIZACE.");
+                throw SyncError(SyncErrorKind::Usage, "Neznámá volba „" + a + "“.\n" + kSyncUsage);
+            }
+            if (i + 1 >= args.size()) throw SyncError(SyncErrorKind::Usage, "Volbě " + a + " chybí hodnota.");
+            *target = args[++i];
+        }
+        const std::optional<std::filesystem::path> file = SettingsFile();
+        SyncSettings s;
+        if (file)
+            if (std::optional<SyncSettings> saved = LoadSettings(*file)) s = *saved;
+        const bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty() ||
+                             !given.calendar.empty();
+        if (!given.server.empty()) s.server = given.server;
+        if (!given.user.empty()) s.user = given.user;
+        if (!given.cacert.empty()) s.cacert = std::filesystem::absolute(given.cacert).string();
+        if (!given.calendar.empty()) s.calendar = given.calendar;
+        if (!given.dir.empty()) s.dir = std::filesystem::absolute(given.dir).string();
+        if (s.server.empty() || s.user.empty())
+            throw SyncError(SyncErrorKind::Usage, "Poprvé uveďte --server URL a --user JMÉNO.\n" + std::string(kSyncUsage));
+        if (s.server.back() != '/') s.server += '/';
+        // Before a password is looked for or anything sent.
+        CheckAllowed(s.server);
+        std::string source;
+        const std::string password = FindPassword(s, source);
+        HttpClient http(s.user, password, s.cacert.empty() ? std::nullopt : std::optional<std::string>(s.cacert));
+        CalDavClient dav(http, s.server);
+        const std::filesystem::path dir = s.dir.empty() ? defaultDir : std::filesystem::path(s.dir);
+        // One run at a time per folder (the timer's and one by hand): the
+        // state files are each run's own until it ends.
+        const std::filesystem::path lockFile = dir / "synchronizace.zamek";
+        const int lock = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lock < 0)
+            throw SyncError(SyncErrorKind::Local, "Soubor " + lockFile.string() + " nelze otevřít.");
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{lock};
+        if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            std::fputs("Synchronizace už běží; tato nic nedělá.\n", out);
+            return 1;
+        }
+        CommentSync comments(dav, dir, out, static_cast<long long>(std::time(nullptr)));
+        const SyncReport report = comments.run();
+        std::fprintf(out, "Poznámky: odesláno %d, přijato %d, konfliktů %d, odloženo %d.\n", report.sent,
+                     report.received, report.conflicts, report.postponed);
+        DaySync daySync(dav, dir, out);
+        const DaysReport days = daySync.run(
+            [&](DayNumber from, int count) { return composeDays(from, count, dir, s.calendar); }, today);
+        std::fprintf(out, "Liturgické dny: odesláno %d, smazáno %d, beze změny %d, odloženo %d.\n", days.sent,
+                     days.removed, days.unchanged, days.postponed);
+        if (changed && file) SaveSettings(*file, s);
+        return report.conflicts || report.postponed || days.postponed ? 1 : 0;
+    } catch (const SyncError& e) {
+        std::fprintf(err, "liturgy sync: %s\n", e.what());
+        return ExitFor(e.kind());
+    } catch (const std::bad_alloc&) {
+        std::fputs("liturgy sync: nedostatek paměti\n", err);
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(err, "liturgy sync: %s\n", e.what());
+        return 2;
+    }
+}
+
+}  // namespace kal::sync
