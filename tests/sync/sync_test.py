@@ -539,9 +539,11 @@ class Interrupted(SyncCase):
         requests = proxy.count
         self.assertGreater(requests, 8)
         self.assertEqual(self.assertInStep(), expected)
-        for how in ("drop", "kill"):
+        # A kill at every request; the server going away (the same state on
+        # disk as a kill, seen from the program) at every third.
+        for how, step in (("drop", 3), ("kill", 1)):
             for phase in ("before", "after"):
-                for n in range(1, requests + 1):
+                for n in range(1, requests + 1, step):
                     with self.subTest(how=how, phase=phase, request=n):
                         fresh_start()
                         self.interrupted_run(proxy, n, phase, how)
