@@ -105,13 +105,19 @@ public:
         return waitUntil([&](const std::string& pane) { return pane.find(text) != std::string::npos; },
                          "\"" + text + "\"", colours);
     }
+    // What the shell prints after the program has ended: its end is no
+    // reason to stop waiting.
+    bool waitForAfterTheEnd(const std::string& text) {
+        return waitUntil([&](const std::string& pane) { return pane.find(text) != std::string::npos; },
+                         "\"" + text + "\"", false, false);
+    }
     template <class Check>
-    bool waitUntil(Check check, const std::string& what, bool colours = false) {
+    bool waitUntil(Check check, const std::string& what, bool colours = false, bool stopAtTheEnd = true) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < end) {
             const std::string pane = capture(colours);
             if (check(pane)) return true;
-            if (what.rfind("\"EXIT=", 0) != 0 && pane.find("EXIT=") != std::string::npos) break;
+            if (stopAtTheEnd && what.rfind("\"EXIT=", 0) != 0 && pane.find("EXIT=") != std::string::npos) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(30));
         }
         ADD_FAILURE() << "no " << what << " in:\n" << capture();
@@ -692,7 +698,7 @@ void ExpectTerminalGivenBack(Tmux& t) {
     EXPECT_EQ(t.display("#{alternate_on} #{mouse_any_flag} #{mouse_button_flag} #{mouse_sgr_flag}"), "0 0 0 0");
     t.paste("probe");
     t.keys("Enter");
-    EXPECT_TRUE(t.waitFor("probe\n"));
+    EXPECT_TRUE(t.waitForAfterTheEnd("probe\n"));
     EXPECT_EQ(t.capture().find("200~"), std::string::npos) << t.capture();
 }
 
@@ -726,7 +732,7 @@ TEST(EndToEnd, TheTerminalIsGivenBackOnEveryWayOut) {
         else
             ::kill(t.pid(), c.signal);
         ASSERT_TRUE(t.waitFor(c.exit));
-        ASSERT_TRUE(t.waitFor("ixon"));
+        ASSERT_TRUE(t.waitForAfterTheEnd("ixon"));
         const std::string pane = t.capture();
         EXPECT_NE(pane.find("\nixon"), std::string::npos) << pane;
         ExpectTerminalGivenBack(t);
