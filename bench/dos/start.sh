@@ -48,10 +48,10 @@ cpu() {  # command: the median CPU microseconds until the program sleeps
 
 printf '%-26s %12s %9s %12s %9s\n' "program" "instructions" "x" "CPU us" "x"
 base_i=""; base_t=""
-for spec in "liturdos|$program" "C letters|$bench/bench_dos_bare_screen" "C frame|$bench/bench_dos_bare_screen frame" \
+for run in "liturdos|$program" "C letters|$bench/bench_dos_bare_screen" "C frame|$bench/bench_dos_bare_screen frame" \
     "C++ letters|$bench/bench_dos_bare_screen_stdcxx" "C++ frame|$bench/bench_dos_bare_screen_stdcxx frame"; do
-    name=${spec%%|*}
-    command=${spec#*|}
+    name=${run%%|*}
+    command=${run#*|}
     n=$(instructions "$(echo "$name" | tr -c 'a-zA-Z\n' _)" "$command")
     t=$(cpu "$command")
     [ -n "$base_i" ] || { base_i=$n; base_t=$t; }
