@@ -33,6 +33,10 @@ std::string WeekdayDisplayForm(const std::string& plain) {
     return plain;
 }
 
+std::string_view DisplayWeekdayText(int weekday) {
+    return {kDisplayForms[static_cast<std::size_t>(weekday - 1)].display, 8};
+}
+
 void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx) {
     const int weekday = ComputeDayRecordWeekday(n, rec, ctx);
 
@@ -79,6 +83,7 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
     }
 
     row.weekend = weekday >= 6;
+    row.weekday = weekday;
 }
 
 }  // namespace kal
