@@ -123,17 +123,13 @@ std::string FeastList::switchProblem(std::string_view fileName) const {
            name + "“ (zná " + names + "); vypočtený kalendář zůstává vypnutý";
 }
 
-std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {
-    std::ptrdiff_t i = -1;
-    if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
-        i = onDate_[DateSlot(day, month)];
-    } else {
-        // The engine asks for a date outside the calendar only for days
-        // before Julian Day 0; such dates are scanned.
-        const double x = feastKey(day, month);
-        for (i = static_cast<std::ptrdiff_t>(entries_.size()) - 1; i >= 0; --i)
-            if (KeyMatches(kind_, entries_[static_cast<std::size_t>(i)].key, x)) break;
-    }
+std::string_view FeastList::feastOutsideCalendar(std::int16_t day, std::int16_t month) const {
+    // The engine asks for a date outside the calendar only for days before
+    // Julian Day 0; such dates are scanned.
+    const double x = feastKey(day, month);
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(entries_.size()) - 1;
+    for (; i >= 0; --i)
+        if (KeyMatches(kind_, entries_[static_cast<std::size_t>(i)].key, x)) break;
     return i >= 0 ? std::string_view(entries_[static_cast<std::size_t>(i)].text) : std::string_view();
 }
 

@@ -108,7 +108,7 @@ DayNumber SundayOnOrBefore(DayNumber d) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) - static_cast<std::uint32_t>(back));
 }
 
-void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
+void AssignDateTextInFull(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
     char buf[32];  // "-32768.-32768.32769 pr.n.l." at most
     char* p = PutTwoColumns(buf, day);
     *p++ = '.';

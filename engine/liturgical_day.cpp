@@ -64,7 +64,7 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
 // number of out's day, whose date, weekday and reference days are set.
 // Outside the exact range a day can lie far from its year's reference days,
 // so the distance to them takes 64 bits.
-void ApplyRules(LiturgicalDay& out) {
+[[gnu::always_inline]] inline void ApplyRules(LiturgicalDay& out) {
     const DayNumber n = out.dayNumber;
     const DayNumber e = out.refs.easterDay;
     const DayNumber x = out.refs.christmasEve;
@@ -129,7 +129,7 @@ struct LastDay {
     YearReferences refs{};
 };
 
-void ComputeDay(DayNumber n, LiturgicalDay& out) {
+[[gnu::always_inline]] inline void ComputeDay(DayNumber n, LiturgicalDay& out) {
     thread_local LastDay last;
     out.dayNumber = n;
     if (std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
