@@ -39,7 +39,7 @@ int WeekdayOfDayNumber(DayNumber n);
 // The Sunday on or before d; d itself when it is a Sunday.
 DayNumber SundayOnOrBefore(DayNumber d);
 
-// " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43.
+// " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43: plain ASCII.
 std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year);
 std::string DateTextOfDayNumber(DayNumber n);
 // Eight characters, plain ASCII: "pondeli " .. "nedele  ".

@@ -8,7 +8,7 @@
 namespace kal {
 
 struct DayRow {
-    std::string rowText1;  // weekday display form and date
+    std::string rowText1;  // weekday display form and date (the date plain ASCII)
     std::string rowText2;  // the 10-character information column
     std::string rowText3;  // fixed feast " | " comment, code page 1250
     bool weekend = false;

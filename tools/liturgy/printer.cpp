@@ -672,7 +672,8 @@ private:
 };
 
 // The display UTF-8 of the weekdays' forms that begin the first texts, made
-// once; a first text beginning otherwise is encoded as it is.
+// once; the date after it is plain ASCII, its own UTF-8. A first text
+// beginning otherwise is encoded as it is.
 class EncodedWeekdays {
 public:
     EncodedWeekdays() {
@@ -692,7 +693,13 @@ public:
             std::memcpy(&head, t.data(), 8);
             if (head == f.text) {
                 std::memcpy(out, f.utf8, sizeof f.utf8);  // within the 3 bytes each of the eight
-                return EncodeShortDisplayUtf8(CodePage::Cp1250, std::string_view(t).substr(8), out + f.size);
+                out += f.size;
+                if (t.size() == 18) {  // the years 1000 to 9999: a copy of known length
+                    std::memcpy(out, t.data() + 8, 10);
+                    return out + 10;
+                }
+                std::memcpy(out, t.data() + 8, t.size() - 8);
+                return out + (t.size() - 8);
             }
         }
         return EncodeDisplayUtf8(CodePage::Cp1250, t, out);
