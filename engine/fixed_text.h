@@ -57,12 +57,39 @@ inline char* PutFourColumns(char* p, std::int64_t value) {
     return PutRightAligned(p, value, 4);
 }
 
+// std::memcpy for a row's texts, inline in the day's loop: up to 64 bytes in
+// two or four overlapping moves of one size, longer ones 16 bytes at a time.
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+    if (n >= 16) {
+        if (n > 64) {
+            for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        } else if (n > 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + 16, from + 16, 16);
+            std::memcpy(to + n - 32, from + n - 32, 16);
+        } else {
+            std::memcpy(to, from, 16);
+        }
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A day list rewrites its texts for every day, mostly with texts of the same
 // length: those are copied over the old ones in place, which skips the
 // library's general replace.
 inline void OverwriteText(std::string& out, const char* p, std::size_t n) {
     if (out.size() == n)
-        std::memcpy(out.data(), p, n);
+        CopyShort(out.data(), p, n);
     else
         out.assign(p, n);
 }

@@ -18,6 +18,7 @@
 #include "dos/day_row_layout.h"
 #include "engine/day_name.h"
 #include "engine/day_row.h"
+#include "engine/fixed_text.h"
 #include "engine/liturgical_day.h"
 #include "tools/liturgy/formats.h"
 #include "data/store_lookup.h"
@@ -647,7 +648,7 @@ public:
             const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
             slot.utf8.resize(static_cast<std::size_t>(end - slot.utf8.data()));
         }
-        std::memcpy(out, slot.utf8.data(), slot.utf8.size());
+        CopyShort(out, slot.utf8.data(), slot.utf8.size());
         return out + slot.utf8.size();
     }
 
