@@ -49,15 +49,16 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
     const DayNumber x = refs.christmasEve;
     const DayNumber k = refs.christTheKingSunday;
     const DayNumber b = refs.baptismSunday;
-    SeasonRule rule = SeasonRule::ChristTheKingWeek;
-    if (e - 46 <= n && n < e) rule = SeasonRule::Lent;
-    if (e <= n && n <= e + 49) rule = SeasonRule::EasterSeason;
-    if (k + 7 <= n && n <= x) rule = SeasonRule::Advent;
-    if (x < n) rule = SeasonRule::ChristmasInDecember;
-    if (n <= b) rule = SeasonRule::ChristmasInJanuary;
-    if (b < n && n < e - 46) rule = SeasonRule::OrdinaryTimeFromBaptism;
-    if (e + 49 < n && n < k) rule = SeasonRule::OrdinaryTimeToChristTheKing;
-    return rule;
+    // A later rule replacing an earlier one: the last that matches, found by
+    // testing from the last (most days are in Ordinary Time, the last two).
+    if (e + 49 < n && n < k) return SeasonRule::OrdinaryTimeToChristTheKing;
+    if (b < n && n < e - 46) return SeasonRule::OrdinaryTimeFromBaptism;
+    if (n <= b) return SeasonRule::ChristmasInJanuary;
+    if (x < n) return SeasonRule::ChristmasInDecember;
+    if (k + 7 <= n && n <= x) return SeasonRule::Advent;
+    if (e <= n && n <= e + 49) return SeasonRule::EasterSeason;
+    if (e - 46 <= n && n < e) return SeasonRule::Lent;
+    return SeasonRule::ChristTheKingWeek;
 }
 
 // The season, the week value, the psalter week, the cycle and the Sunday's
