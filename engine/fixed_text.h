@@ -88,10 +88,12 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
 // length: those are copied over the old ones in place, which skips the
 // library's general replace.
 inline void OverwriteText(std::string& out, const char* p, std::size_t n) {
-    if (out.size() == n)
+    if (out.size() == n) {
         CopyShort(out.data(), p, n);
-    else
-        out.assign(p, n);
+    } else {
+        out.clear();  // an append into the kept storage takes fewer steps than a replace
+        out.append(p, n);
+    }
 }
 
 }  // namespace kal
