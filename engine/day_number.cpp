@@ -124,7 +124,7 @@ void AssignDateTextInFull(std::string& out, std::int16_t day, std::int16_t month
     const auto n = static_cast<std::size_t>(p - buf);
     // The years 1000 to 9999 give 10 characters: a copy of known length.
     if (n == 10) OverwriteText(out, buf, 10);
-    else OverwriteText(out, buf, n);
+    else out.assign(buf, n);
 }
 
 void AssignWeekdayText(std::string& out, int weekday) { OverwriteText(out, kWeekdayTexts.text[weekday], 8); }

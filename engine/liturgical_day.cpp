@@ -399,7 +399,7 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
         *end++ = '.';
         const auto length = static_cast<std::size_t>(end - label);
         if (length == 5) OverwriteText(rec.sundayLabel, label, 5);  // a copy of known length
-        else OverwriteText(rec.sundayLabel, label, length);
+        else rec.sundayLabel.assign(label, length);
     } else {
         rec.sundayLabel.clear();
     }
