@@ -634,8 +634,8 @@ struct Days {
 
 // The UTF-8 of the third texts: those come from the files, the same feast
 // every year, so each is encoded once and kept in a place chosen by its
-// length and its first and last eight bytes; a text found there is compared
-// in full before its UTF-8 is used. A text in another's place replaces it.
+// length and its first eight bytes; a text found there is compared in full
+// before its UTF-8 is used. A text in another's place replaces it.
 class EncodedTexts {
 public:
     EncodedTexts() : slots_(kSlots) {}
@@ -659,15 +659,10 @@ private:
         std::string utf8;
     };
     static std::size_t place(std::string_view text) {
-        std::uint64_t first = 0, last = 0;
-        if (text.size() >= 8) {
-            std::memcpy(&first, text.data(), 8);
-            std::memcpy(&last, text.data() + text.size() - 8, 8);
-        } else {
-            std::memcpy(&first, text.data(), text.size());
-        }
-        const std::uint64_t h = (first ^ (last * 0x9E3779B97F4A7C15u) ^ text.size()) * 0xBF58476D1CE4E5B9u;
-        return static_cast<std::size_t>(h >> 54);  // 10 bits: kSlots
+        std::uint64_t first = 0;
+        if (text.size() >= 8) std::memcpy(&first, text.data(), 8);
+        else CopyShort(reinterpret_cast<char*>(&first), text.data(), text.size());
+        return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
     std::vector<Slot> slots_;
 };
