@@ -1,0 +1,261 @@
+"""liturgy sync with other programs of the desktop and the phone: the
+password from a Secret Service (gnome-keyring on a private session bus),
+what we publish read by vdirsyncer and khal, and a phone that writes its
+events with the caldav library.
+
+    clients_test.py LITURGY_BINARY GROUP
+"""
+import datetime
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import time
+import unittest
+import uuid
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import radicale_server  # noqa: E402
+import sync_test  # noqa: E402
+from sync_test import COMMENTS, DAYS, read_comments, write_comments  # noqa: E402
+
+TOOL_SECONDS = 60
+KEYRING_PASSWORD = "klicenka"
+GROUP_TOOLS = {
+    "SecretService": ("dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"),
+    "Vdirsyncer": ("vdirsyncer", "khal"),
+    "CaldavPhone": (),
+}
+
+
+def missing_tools(group):
+    missing = [t for t in GROUP_TOOLS[group] if shutil.which(t) is None]
+    if group == "CaldavPhone":
+        try:
+            import caldav  # noqa: F401
+        except ImportError:
+            missing.append("python3-caldav")
+    return missing
+
+
+class SessionBus:
+    """A session bus of the test's own, listening where a desktop's is
+    ($XDG_RUNTIME_DIR/bus); it starts no service on demand, so what answers
+    on it is only what the test started."""
+
+    def __init__(self, runtime_dir):
+        self.path = os.path.join(runtime_dir, "bus")
+        config = os.path.join(runtime_dir, "bus.conf")
+        with open(config, "w") as f:
+            f.write(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={self.path}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        self.process = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                        start_new_session=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            self.stop()
+            raise RuntimeError("dbus-daemon did not start")
+
+    def has_owner(self, name, env):
+        r = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:" + name],
+                           env=dict(env, DBUS_SESSION_BUS_ADDRESS=self.address), capture_output=True, text=True,
+                           timeout=TOOL_SECONDS)
+        return r.returncode == 0 and "boolean true" in r.stdout
+
+    def stop(self):
+        stop_group(self.process)
+
+
+def stop_group(process):
+    if process.poll() is None:
+        os.killpg(process.pid, signal.SIGTERM)
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait(timeout=10)
+    for stream in (process.stdin, process.stdout, process.stderr):
+        if stream:
+            stream.close()
+
+
+class Keyring:
+    """gnome-keyring's Secret Service on the bus, its keyrings in the
+    test's HOME; unlocked with the password on its standard input, or left
+    locked."""
+
+    def __init__(self, bus, env, unlock=True):
+        self.log = open(os.path.join(env["HOME"], "keyring.log"), "ab")
+        args = ["gnome-keyring-daemon", "--foreground", "--components=secrets"] + (["--unlock"] if unlock else [])
+        self.process = subprocess.Popen(args, env=dict(env, DBUS_SESSION_BUS_ADDRESS=bus.address),
+                                        stdin=subprocess.PIPE, stdout=self.log, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
+        if unlock:
+            self.process.stdin.write(KEYRING_PASSWORD.encode())
+        self.process.stdin.close()
+        deadline = time.monotonic() + TOOL_SECONDS
+        while not bus.has_owner("org.freedesktop.secrets", env):
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise RuntimeError("gnome-keyring-daemon did not start; see " + self.log.name)
+            time.sleep(0.05)
+
+    def stop(self):
+        stop_group(self.process)
+        self.log.close()
+
+
+class SecretService(sync_test.SyncCase):
+    """The password from the desktop's keyring; without one, at once and
+    quietly from ~/.netrc or the environment."""
+
+    def setUp(self):
+        super().setUp()
+        self.runtime = os.path.join(self.tmp, "run")
+        os.makedirs(self.runtime, mode=0o700)
+        del self.env["LITURGIE_SYNC_PASSWORD"]
+        self.env["XDG_RUNTIME_DIR"] = self.runtime
+        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
+
+    def start_bus(self):
+        bus = SessionBus(self.runtime)
+        self.addCleanup(bus.stop)
+        return bus
+
+    def start_keyring(self, bus, unlock=True):
+        keyring = Keyring(bus, self.env, unlock)
+        self.addCleanup(keyring.stop)
+        return keyring
+
+    def secret_tool(self, bus, command, server, user, password=None):
+        label = ["--label=Liturgický kalendář"] if command == "store" else []
+        r = subprocess.run(["secret-tool", command] + label + ["service", "liturgicky-kalendar", "server", server,
+                                                               "user", user],
+                           input=password, text=True, capture_output=True,
+                           env=dict(self.env, DBUS_SESSION_BUS_ADDRESS=bus.address), timeout=TOOL_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def store(self, bus, password, server, user):
+        self.secret_tool(bus, "store", server, user, password)
+
+    def write_netrc(self, password):
+        netrc = os.path.join(self.home, ".netrc")
+        if password is None:
+            if os.path.exists(netrc):
+                os.remove(netrc)
+            return
+        with open(netrc, "w") as f:
+            f.write(f'machine 127.0.0.1 login {self.server.user} password "{password}"\n')
+        os.chmod(netrc, 0o600)
+
+    def timed_sync(self, env, url=None):
+        start = time.monotonic()
+        r = self.sync(env=env, url=url)
+        return r, time.monotonic() - start
+
+    def test_the_keyring_comes_before_a_wrong_netrc_and_a_wrong_environment(self):
+        bus = self.start_bus()
+        self.start_keyring(bus)
+        # Others' entries beside ours: another user on this server, our user on another.
+        self.store(bus, "cizi heslo", self.server.url, "jan")
+        self.store(bus, "jine heslo", "https://calendar.example/", self.server.user)
+        self.write_netrc(self.server.password)
+        r = self.sync(env={"DBUS_SESSION_BUS_ADDRESS": bus.address})
+        self.assertEqual(r.returncode, 0, "others' entries matched: " + r.stdout + r.stderr)
+
+        self.store(bus, self.server.password, self.server.url, self.server.user)
+        self.write_netrc("spatne z netrc")
+        wrong_env = {"LITURGIE_SYNC_PASSWORD": "spatne z prostredi"}
+        cases = [
+            # Where the bus is: named in the environment, or only where the desktop has it.
+            ("the bus named", dict(wrong_env, DBUS_SESSION_BUS_ADDRESS=bus.address), None),
+            ("the bus in XDG_RUNTIME_DIR", wrong_env, None),
+            # The address as typed, without the slash the settings add.
+            ("the server without a slash", dict(wrong_env, DBUS_SESSION_BUS_ADDRESS=bus.address),
+             self.server.url.rstrip("/")),
+        ]
+        for name, env, url in cases:
+            with self.subTest(name):
+                r = self.sync(env=env, url=url)
+                self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                self.assertEqual(r.stderr, "")
+        self.assertEqual(read_comments(self.comments), {"2026-12-24": "Štědrý den"})
+        self.assertEqual(self.phone.summaries(), {"2026-12-24": ["Štědrý den"]})
+        # Stored as typed, without the slash; the settings have it.
+        self.secret_tool(bus, "clear", self.server.url, self.server.user)
+        r = self.sync(env=wrong_env)
+        self.assertEqual(r.returncode, 3, "the keyring entry was not cleared: " + r.stdout + r.stderr)
+        self.store(bus, self.server.password, self.server.url.rstrip("/"), self.server.user)
+        r = self.sync(env=wrong_env)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+    def test_without_a_keyring_netrc_then_the_environment_at_once_and_quietly(self):
+        # A keyring with our password, then locked: no one on this bus can unlock it.
+        bus = self.start_bus()
+        keyring = self.start_keyring(bus)
+        self.store(bus, self.server.password, self.server.url, self.server.user)
+        keyring.stop()
+        self.assertSynced(env={"LITURGIE_SYNC_PASSWORD": self.server.password})
+        # A run that finds the password at once, for the yardstick.
+        r, plain = self.timed_sync({"LITURGIE_SYNC_PASSWORD": self.server.password})
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+
+        gone = os.path.join(self.tmp, "no-such-bus")
+        cases = [  # (what, a bus?, a locked keyring on it?, the environment)
+            ("no bus", False, False, {}),
+            ("a bus address where no bus is", False, False, {"DBUS_SESSION_BUS_ADDRESS": "unix:path=" + gone}),
+            ("a bus with no keyring", True, False, None),
+            ("a locked keyring", True, True, None),
+        ]
+        for name, with_bus, locked, env in cases:
+            with self.subTest(name):
+                running = []
+                if with_bus:
+                    running.append(SessionBus(self.runtime))
+                    if locked:
+                        running.append(Keyring(running[0], self.env, unlock=False))
+                    env = {"DBUS_SESSION_BUS_ADDRESS": running[0].address}
+                try:
+                    for netrc, variable in ((self.server.password, "spatne"), (None, self.server.password)):
+                        self.write_netrc(netrc)
+                        r, took = self.timed_sync(dict(env, LITURGIE_SYNC_PASSWORD=variable))
+                        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+                        self.assertEqual(r.stderr, "")
+                        # No waiting for an answer that does not come (D-Bus gives up after 25 s).
+                        self.assertLess(took, plain + 10)
+                    # Neither: the message names the keyring too.
+                    r = self.sync(env=env)
+                    self.assertEqual(r.returncode, 2, r.stdout + r.stderr)
+                    self.assertIn("secret-tool store", r.stderr)
+                    self.assertIn("LITURGIE_SYNC_PASSWORD", r.stderr)
+                finally:
+                    for process in reversed(running):
+                        process.stop()
+
+
+if __name__ == "__main__":
+    sync_test.LITURGY = os.path.abspath(sys.argv.pop(1))
+    group = sys.argv[1]
+    if not radicale_server.have_radicale():
+        print("radicale or openssl missing (apt-get install radicale openssl)")
+        sys.exit(77)
+    missing = missing_tools(group)
+    if missing:
+        print("missing: " + ", ".join(missing))
+        sys.exit(77)
+    unittest.main(verbosity=2)
