@@ -248,6 +248,160 @@ class SecretService(sync_test.SyncCase):
                         process.stop()
 
 
+
+def unfolded_events(ics):
+    """[(yyyymmdd, summary)] of a calendar text, in its order."""
+    text = ics.replace("\r\n", "\n").replace("\n ", "")
+    out = []
+    for event in re.findall(r"BEGIN:VEVENT\n(.*?)END:VEVENT", text, re.S):
+        start = re.search(r"^DTSTART[^:]*:(\d{8})", event, re.M).group(1)
+        summary = re.search(r"^SUMMARY[^:]*:(.*)$", event, re.M).group(1)
+        out.append((start, re.sub(r"\\([,;\\])", r"\1", summary).replace("\\n", "\n")))
+    return out
+
+
+class Vdirsyncer(sync_test.SyncCase):
+    """vdirsyncer fetches both collections into folders, khal shows them."""
+
+    def setUp(self):
+        super().setUp()
+        self.local = os.path.join(self.tmp, "vdir")
+        self.config = os.path.join(self.tmp, "vdirsyncer.conf")
+        with open(self.config, "w") as f:
+            f.write(f"""[general]
+status_path = "{self.tmp}/vdirsyncer-status/"
+
+[pair kalendar]
+a = "kalendar_local"
+b = "kalendar_server"
+collections = ["from b"]
+metadata = ["displayname"]
+
+[storage kalendar_local]
+type = "filesystem"
+path = "{self.local}/"
+fileext = ".ics"
+
+[storage kalendar_server]
+type = "caldav"
+url = "{self.server.url}"
+username = "{self.server.user}"
+password = "{self.server.password}"
+verify = "{self.server.cacert}"
+""")
+        self.khal_config = os.path.join(self.tmp, "khal.conf")
+        self.client_env = dict(self.env, VDIRSYNCER_CONFIG=self.config, TZ="Europe/Prague", LANG="C.UTF-8",
+                               LC_ALL="C.UTF-8")
+
+    def vdirsyncer(self, *args, answers=""):
+        r = subprocess.run(["vdirsyncer"] + list(args), env=self.client_env, input=answers, capture_output=True,
+                           text=True, timeout=TOOL_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        output = r.stdout + r.stderr
+        # Our data is never complained of; the local folders are missing before the first discovery.
+        complaints = [line for line in output.splitlines() if re.match(r"(warning|error|critical)\b", line, re.I)
+                      and not re.search(r'No collection "[^"]*" found for storage kalendar_local', line)]
+        self.assertEqual(complaints, [], output)
+        return output
+
+    def folders(self):
+        """{display name: folder} of what vdirsyncer fetched."""
+        out = {}
+        for name in os.listdir(self.local):
+            with open(os.path.join(self.local, name, "displayname"), encoding="utf-8") as f:
+                out[f.read().strip()] = os.path.join(self.local, name)
+        return out
+
+    def khal(self, start, end):
+        """{calendar: [(yyyy-mm-dd, title)]} khal lists from start to end."""
+        folders = self.folders()
+        if not os.path.exists(self.khal_config):
+            with open(self.khal_config, "w") as f:
+                f.write(f"""[calendars]
+[[poznamky]]
+path = {folders[COMMENTS]}
+[[dny]]
+path = {folders[DAYS]}
+[locale]
+local_timezone = Europe/Prague
+default_timezone = Europe/Prague
+timeformat = %H:%M
+dateformat = %Y-%m-%d
+longdateformat = %Y-%m-%d
+datetimeformat = %Y-%m-%d %H:%M
+longdatetimeformat = %Y-%m-%d %H:%M
+[sqlite]
+path = {self.tmp}/khal.db
+""")
+        r = subprocess.run(["khal", "-c", self.khal_config, "list", "--format", "{start-date}\t{calendar}\t{title}",
+                            "--day-format", "", start.isoformat(), end.isoformat()],
+                           env=self.client_env, capture_output=True, text=True, timeout=TOOL_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertEqual(r.stderr, "")
+        out = {}
+        for line in r.stdout.splitlines():
+            if line:
+                day, calendar, title = line.split("\t")
+                out.setdefault(calendar, []).append((day, title))
+        return out
+
+    def printer_days(self, start, count):
+        """[(yyyy-mm-dd, title)] as `liturgy ics` gives them."""
+        r = subprocess.run([sync_test.LITURGY, "ics", "--from", start.isoformat(), "--days", str(count),
+                            "--dir", self.data], capture_output=True, text=True, timeout=sync_test.RUN_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stderr)
+        return [(f"{d[:4]}-{d[4:6]}-{d[6:]}", s) for d, s in unfolded_events(r.stdout)]
+
+    def test_what_we_publish_reads_in_vdirsyncer_and_khal_and_changes_come_through(self):
+        today = datetime.date.today()
+        day = lambda n: (today + datetime.timedelta(days=n)).isoformat()
+        comments = {day(3): "Štědrý den, půlnoční; v kostele", day(10): "Silvestr \\ ohňostroj", day(40): "Žák"}
+        write_comments(self.comments, comments)
+        self.assertSynced()
+        self.vdirsyncer("discover", answers="y\n" * 4)
+        self.vdirsyncer("metasync")
+        self.vdirsyncer("sync")
+        self.assertEqual(sorted(self.folders()), sorted([COMMENTS, DAYS]))
+
+        # The days' titles for five weeks of the window, the comments on their dates.
+        start, end = today - datetime.timedelta(days=7), today + datetime.timedelta(days=41)
+        listed = self.khal(start, end)
+        self.assertEqual(sorted(listed["poznamky"]), sorted(comments.items()))
+        wanted = self.printer_days(start, (end - start).days + 1)
+        self.assertEqual(len(wanted), (end - start).days + 1)
+        self.assertEqual(listed["dny"], wanted)
+
+        # A comment changed here and one removed: vdirsyncer brings exactly those.
+        comments[day(3)] = "Půlnoční ve 22 h"
+        del comments[day(10)]
+        write_comments(self.comments, comments)
+        self.assertSynced(first=False)
+        out = self.vdirsyncer("sync")
+        names = lambda verb: sorted(re.findall(rf"{verb} item (\S+) (?:to|from) kalendar_local/liturgicky-kalendar-poznamky",
+                                               out))
+        self.assertEqual(names(r"Copying \(updating\)"), ["komentar-" + day(3).replace("-", "") + "@liturgicky-kalendar"])
+        self.assertEqual(names("Deleting"), ["komentar-" + day(10).replace("-", "") + "@liturgicky-kalendar"])
+        listed = self.khal(start, end)
+        self.assertEqual(sorted(listed["poznamky"]), sorted(comments.items()))
+        self.assertEqual(listed["dny"], self.printer_days(start, (end - start).days + 1))
+
+        # An event made in khal goes up with vdirsyncer and comes here.
+        r = subprocess.run(["khal", "-c", self.khal_config, "new", "-a", "poznamky", day(20), "Z khalu"],
+                           env=self.client_env, capture_output=True, text=True, timeout=TOOL_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("Copying (uploading) item", self.vdirsyncer("sync"))
+        r = self.assertSynced(first=False)
+        self.assertIn("přijato 1", r.stdout)
+        self.assertEqual(read_comments(self.comments), dict(comments, **{day(20): "Z khalu"}))
+        # The day's title now holds it; then nothing more changes.
+        out = self.vdirsyncer("sync")
+        self.assertEqual(re.findall(r"Copying \((?:updating|uploading)\) item (\S+)", out),
+                         [day(20).replace("-", "") + "-cz@liturgicky-kalendar"])
+        r = self.assertSynced(first=False)
+        self.assertIn("odesláno 0, přijato 0", r.stdout)
+        self.assertNotIn("Copying", self.vdirsyncer("sync"))
+
+
 if __name__ == "__main__":
     sync_test.LITURGY = os.path.abspath(sys.argv.pop(1))
     group = sys.argv[1]
