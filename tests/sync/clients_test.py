@@ -402,6 +402,120 @@ path = {self.tmp}/khal.db
         self.assertNotIn("Copying", self.vdirsyncer("sync"))
 
 
+
+PRAGUE = """BEGIN:VTIMEZONE\r
+TZID:Europe/Prague\r
+BEGIN:STANDARD\r
+DTSTART:19701025T030000\r
+RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r
+TZOFFSETFROM:+0200\r
+TZOFFSETTO:+0100\r
+TZNAME:CET\r
+END:STANDARD\r
+BEGIN:DAYLIGHT\r
+DTSTART:19700329T020000\r
+RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r
+TZOFFSETFROM:+0100\r
+TZOFFSETTO:+0200\r
+TZNAME:CEST\r
+END:DAYLIGHT\r
+END:VTIMEZONE\r
+"""
+
+
+def phone_event(uid, start, summary, end=True):
+    """An event as phones write them: a time zone, a stamp in local time,
+    a reminder, a description; start a date (all day) or a local time."""
+    if len(start) == 8:
+        dates = f"DTSTART;VALUE=DATE:{start}\r\n"
+        if end:
+            after = (datetime.datetime.strptime(start, "%Y%m%d") + datetime.timedelta(days=1)).strftime("%Y%m%d")
+            dates += f"DTEND;VALUE=DATE:{after}\r\n"
+    else:
+        dates = f"DTSTART;TZID=Europe/Prague:{start}\r\nDTEND;TZID=Europe/Prague:{start[:9]}235900\r\n"
+    return (f"BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//Calendar 7.1//EN\r\n{PRAGUE}"
+            f"BEGIN:VEVENT\r\nUID:{uid}\r\nDTSTAMP;TZID=Europe/Prague:20261220T101500\r\n"
+            f"CREATED:20261220T091500Z\r\nLAST-MODIFIED:20261220T091500Z\r\n{dates}"
+            f"SUMMARY:{summary}\r\nDESCRIPTION:Poznámka z telefonu\r\nSEQUENCE:0\r\nX-PHONE-COLOR:#ff8800\r\n"
+            f"BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Připomenutí\r\nTRIGGER;RELATED=START:-PT15H\r\n"
+            f"END:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+
+
+class CaldavPhone(sync_test.SyncCase):
+    """A phone's calendar app, as the caldav library does it."""
+
+    def setUp(self):
+        super().setUp()
+        import caldav
+        self.caldav = caldav
+        self.client = caldav.DAVClient(self.server.url, username=self.server.user, password=self.server.password,
+                                       ssl_verify_cert=self.server.cacert, timeout=TOOL_SECONDS)
+
+    def calendar(self):
+        found = [c for c in self.client.principal().calendars() if c.name == COMMENTS]
+        self.assertEqual(len(found), 1)
+        return found[0]
+
+    def on_phone(self):
+        """{yyyymmdd: (uid, summary, the event's component)} the phone reads."""
+        out = {}
+        for event in self.calendar().events():
+            component = event.icalendar_component
+            start = component.get("dtstart").dt
+            day = start.strftime("%Y%m%d")
+            self.assertNotIn(day, out)
+            out[day] = (str(component.get("uid")), str(component.get("summary")), component)
+        return out
+
+    def test_the_phone_adds_edits_and_deletes_and_reads_our_changes_back(self):
+        write_comments(self.comments, {"2026-12-24": "Štědrý den", "2026-12-31": "Silvestr"})
+        self.assertSynced()
+        calendar = self.calendar()
+        # Added there: all day with and without an end, and at a time of day.
+        calendar.save_event(phone_event("phone-1@example", "20261225", "Oběd u babičky, Brno"))
+        calendar.save_event(phone_event("phone-2@example", "20261226", "Štěpán; koledy", end=False))
+        calendar.save_event(phone_event("phone-3@example", "20261227T183000", "Koncert v 18:30"))
+        # Ours edited there, as the library does: the event's own component changed and saved.
+        ours = calendar.event_by_uid("komentar-20261224@liturgicky-kalendar")
+        ours.icalendar_component["summary"] = "Půlnoční v kostele sv. Jakuba"
+        ours.save()
+        r = self.assertSynced(first=False)
+        self.assertIn("odesláno 0, přijato 4", r.stdout)
+        self.assertEqual(read_comments(self.comments), {
+            "2026-12-24": "Půlnoční v kostele sv. Jakuba", "2026-12-25": "Oběd u babičky, Brno",
+            "2026-12-26": "Štěpán; koledy", "2026-12-27": "Koncert v 18:30", "2026-12-31": "Silvestr"})
+
+        # Deleted there.
+        calendar.event_by_uid("phone-3@example").delete()
+        calendar.event_by_uid("komentar-20261231@liturgicky-kalendar").delete()
+        r = self.assertSynced(first=False)
+        self.assertIn("odesláno 0, přijato 2", r.stdout)
+        self.assertEqual(sorted(read_comments(self.comments)), ["2026-12-24", "2026-12-25", "2026-12-26"])
+
+        # Changed here: the phone's own events, ours, one new, one removed.
+        write_comments(self.comments, {"2026-12-24": "Půlnoční ve 22 h", "2026-12-25": "Oběd u tety",
+                                       "2027-01-06": "Tři králové"})
+        r = self.assertSynced(first=False)
+        self.assertIn("odesláno 4, přijato 0", r.stdout)
+        phone = self.on_phone()
+        self.assertEqual({d: s for d, (_, s, _) in phone.items()},
+                         {"20261224": "Půlnoční ve 22 h", "20261225": "Oběd u tety", "20270106": "Tři králové"})
+        # The phone finds its event under its own name, its reminder and notes kept, the change announced.
+        uid, _, event = phone["20261225"]
+        self.assertEqual(uid, "phone-1@example")
+        self.assertEqual(str(event.get("description")), "Poznámka z telefonu")
+        self.assertEqual([str(a.get("trigger").to_ical(), "ascii") for a in event.walk("VALARM")], ["-PT15H"])
+        self.assertGreater(int(event.get("sequence", 0)), 0)
+        self.assertNotIn("TZID", event.get("dtstamp").params)  # a stamp is UTC
+        self.assertNotIn("X-LIC", calendar.event_by_uid("phone-1@example").data)
+        self.assertEqual(calendar.event_by_uid("phone-1@example").icalendar_component.get("summary"), "Oběd u tety")
+        with self.assertRaises(self.caldav.error.NotFoundError):
+            calendar.event_by_uid("phone-2@example")
+        # Nothing more to do on either side.
+        r = self.assertSynced(first=False)
+        self.assertIn("odesláno 0, přijato 0", r.stdout)
+
+
 if __name__ == "__main__":
     sync_test.LITURGY = os.path.abspath(sys.argv.pop(1))
     group = sys.argv[1]
