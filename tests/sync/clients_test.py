@@ -25,6 +25,7 @@ TOOL_SECONDS = 60
 KEYRING_PASSWORD = "klicenka"
 GROUP_TOOLS = {
     "SecretService": ("dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"),
+    "NoSecretService": ("dbus-daemon", "dbus-send", "gnome-keyring-daemon", "secret-tool"),
     "Vdirsyncer": ("vdirsyncer", "khal"),
     "CaldavPhone": (),
 }
@@ -120,9 +121,8 @@ class Keyring:
         self.log.close()
 
 
-class SecretService(sync_test.SyncCase):
-    """The password from the desktop's keyring; without one, at once and
-    quietly from ~/.netrc or the environment."""
+class KeyringCase(sync_test.SyncCase):
+    """A HOME and XDG_RUNTIME_DIR of the test's own, no password in the environment."""
 
     def setUp(self):
         super().setUp()
@@ -168,6 +168,9 @@ class SecretService(sync_test.SyncCase):
         r = self.sync(env=env, url=url)
         return r, time.monotonic() - start
 
+
+
+class SecretService(KeyringCase):
     def test_the_keyring_comes_before_a_wrong_netrc_and_a_wrong_environment(self):
         bus = self.start_bus()
         self.start_keyring(bus)
@@ -179,24 +182,26 @@ class SecretService(sync_test.SyncCase):
         self.assertEqual(r.returncode, 0, "others' entries matched: " + r.stdout + r.stderr)
 
         self.store(bus, self.server.password, self.server.url, self.server.user)
-        self.write_netrc("spatne z netrc")
         wrong_env = {"LITURGIE_SYNC_PASSWORD": "spatne z prostredi"}
-        cases = [
-            # Where the bus is: named in the environment, or only where the desktop has it.
-            ("the bus named", dict(wrong_env, DBUS_SESSION_BUS_ADDRESS=bus.address), None),
-            ("the bus in XDG_RUNTIME_DIR", wrong_env, None),
+        named = {"DBUS_SESSION_BUS_ADDRESS": bus.address}
+        cases = [  # (what, a wrong ~/.netrc?, the environment, --server)
+            ("the keyring alone", False, named, None),
+            ("before a wrong netrc and environment", True, dict(wrong_env, **named), None),
+            # The bus only where the desktop has it.
+            ("the bus in XDG_RUNTIME_DIR", True, wrong_env, None),
             # The address as typed, without the slash the settings add.
-            ("the server without a slash", dict(wrong_env, DBUS_SESSION_BUS_ADDRESS=bus.address),
-             self.server.url.rstrip("/")),
+            ("the server without a slash", True, dict(wrong_env, **named), self.server.url.rstrip("/")),
         ]
-        for name, env, url in cases:
+        for name, netrc, env, url in cases:
             with self.subTest(name):
+                self.write_netrc("spatne z netrc" if netrc else None)
                 r = self.sync(env=env, url=url)
                 self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
                 self.assertEqual(r.stderr, "")
         self.assertEqual(read_comments(self.comments), {"2026-12-24": "Štědrý den"})
         self.assertEqual(self.phone.summaries(), {"2026-12-24": ["Štědrý den"]})
         # Stored as typed, without the slash; the settings have it.
+        self.write_netrc("spatne z netrc")
         self.secret_tool(bus, "clear", self.server.url, self.server.user)
         r = self.sync(env=wrong_env)
         self.assertEqual(r.returncode, 3, "the keyring entry was not cleared: " + r.stdout + r.stderr)
@@ -204,6 +209,9 @@ class SecretService(sync_test.SyncCase):
         r = self.sync(env=wrong_env)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
 
+
+
+class NoSecretService(KeyringCase):
     def test_without_a_keyring_netrc_then_the_environment_at_once_and_quietly(self):
         # A keyring with our password, then locked: no one on this bus can unlock it.
         bus = self.start_bus()
