@@ -14,7 +14,6 @@ import subprocess
 import sys
 import time
 import unittest
-import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import radicale_server  # noqa: E402
@@ -167,7 +166,6 @@ class KeyringCase(sync_test.SyncCase):
         start = time.monotonic()
         r = self.sync(env=env, url=url)
         return r, time.monotonic() - start
-
 
 
 class SecretService(KeyringCase):
