@@ -57,8 +57,9 @@ inline char* PutFourColumns(char* p, std::int64_t value) {
     return PutRightAligned(p, value, 4);
 }
 
-// std::memcpy for a row's texts, inline in the day's loop: up to 64 bytes in
-// two or four overlapping moves of one size, longer ones 16 bytes at a time.
+// std::memcpy for a row's texts, inline in the day's loop: moves of 16 bytes
+// (up to four, the last one overlapping), or two overlapping moves of a
+// smaller size.
 inline void CopyShort(char* to, const char* from, std::size_t n) {
     if (n >= 16) {
         if (n > 64) {
@@ -66,7 +67,7 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
         } else if (n > 32) {
             std::memcpy(to, from, 16);
             std::memcpy(to + 16, from + 16, 16);
-            std::memcpy(to + n - 32, from + n - 32, 16);
+            if (n > 48) std::memcpy(to + 32, from + 32, 16);
         } else {
             std::memcpy(to, from, 16);
         }
