@@ -85,6 +85,22 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
     }
 }
 
+// Whether two texts of n bytes are the same, read as CopyShort writes them:
+// a text just copied is read back in the pieces it was written in, which the
+// processor forwards from its stores instead of waiting for them.
+inline bool SameShort(const char* a, const char* b, std::size_t n) {
+    if (n < 16 || n > 64) return std::memcmp(a, b, n) == 0;
+    auto differ16 = [a, b](std::size_t at) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(x, a + at, 16);
+        std::memcpy(y, b + at, 16);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0;
+    };
+    if (differ16(0) || differ16(n - 16)) return false;
+    if (n > 32 && differ16(16)) return false;
+    return n <= 48 || !differ16(32);
+}
+
 // A day list rewrites its texts for every day, mostly with texts of the same
 // length: those are copied over the old ones in place, which skips the
 // library's general replace.

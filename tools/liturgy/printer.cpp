@@ -642,7 +642,7 @@ public:
     // Writes the display UTF-8 of text (code page 1250) at out; gives the end.
     char* put(std::string_view text, char* out) {
         Slot& slot = slots_[place(text)];
-        if (slot.text != text) {
+        if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size())) {
             slot.text.assign(text);
             slot.utf8.resize(3 * text.size() + 1);
             const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
