@@ -91,6 +91,16 @@ void FeastList::assignEntries(std::vector<FeastEntry> entries) {
                 if (KeyMatches(kind_, key, feastKey(day, month)))
                     onDate_[DateSlot(day, month)] = static_cast<std::int16_t>(i);
     }
+    dateTexts_.clear();
+    dateTextAt_.fill(0);
+    dateTextLength_.fill(0);
+    for (std::size_t slot = 0; slot < onDate_.size(); ++slot) {
+        if (onDate_[slot] < 0) continue;
+        const std::string& text = entries_[static_cast<std::size_t>(onDate_[slot])].text;
+        dateTextAt_[slot] = static_cast<std::uint32_t>(dateTexts_.size());
+        dateTextLength_[slot] = static_cast<std::uint32_t>(text.size());
+        dateTexts_ += text;
+    }
 }
 
 FeastList::LoadResult FeastList::loadFeasts(const std::filesystem::path& file, bool& catholicMode) {

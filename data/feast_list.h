@@ -65,8 +65,8 @@ public:
     // Inline for the dates of the calendar: the day list asks it for every row.
     std::string_view feastFor(std::int16_t day, std::int16_t month) const {
         if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
-            const int i = onDate_[static_cast<std::size_t>(month * 32 + day)];
-            return i >= 0 ? std::string_view(entries_[static_cast<std::size_t>(i)].text) : std::string_view();
+            const auto slot = static_cast<std::size_t>(month * 32 + day);
+            return std::string_view(dateTexts_.data() + dateTextAt_[slot], dateTextLength_[slot]);
         }
         return feastOutsideCalendar(day, month);
     }
@@ -90,6 +90,12 @@ private:
     // For every day 1..31 of every month 1..12, the position of its feast
     // (-1: none), made from the entries by the matching rule itself.
     std::array<std::int16_t, 13 * 32> onDate_{};  // month x 32 + day
+    // The texts of those feasts one after another in date order, where a day
+    // list going through the days finds them in turn: where each begins and
+    // how long it is (0: none).
+    std::string dateTexts_;
+    std::array<std::uint32_t, 13 * 32> dateTextAt_{};
+    std::array<std::uint32_t, 13 * 32> dateTextLength_{};
     std::string_view feastOutsideCalendar(std::int16_t day, std::int16_t month) const;
 };
 
