@@ -85,11 +85,16 @@ void FeastList::assignEntries(std::vector<FeastEntry> entries) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const double key = entries_[i].key;
         if (!(key > -1.0 && key < 33.0)) continue;  // NaN too
+        // For each of those days only the month nearest to 100 x (key - day)
+        // can lie within the tolerance of 1/100 month; its neighbours are
+        // asked as well, and the rule decides.
         const int whole = static_cast<int>(std::floor(key));
-        for (int day = std::max(1, whole - 1); day <= std::min(31, whole + 1); ++day)
-            for (int month = 1; month <= 12; ++month)
+        for (int day = std::max(1, whole - 1); day <= std::min(31, whole + 1); ++day) {
+            const int nearest = static_cast<int>(std::lround(100.0 * (key - day)));
+            for (int month = std::max(1, nearest - 1); month <= std::min(12, nearest + 1); ++month)
                 if (KeyMatches(kind_, key, feastKey(day, month)))
                     onDate_[DateSlot(day, month)] = static_cast<std::int16_t>(i);
+        }
     }
     dateTexts_.clear();
     dateTextAt_.fill(0);
