@@ -89,16 +89,35 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
 // a text just copied is read back in the pieces it was written in, which the
 // processor forwards from its stores instead of waiting for them.
 inline bool SameShort(const char* a, const char* b, std::size_t n) {
-    if (n < 16 || n > 64) return std::memcmp(a, b, n) == 0;
-    auto differ16 = [a, b](std::size_t at) {
+    if (n > 64) return std::memcmp(a, b, n) == 0;
+    if (n >= 16) {
+        auto differ16 = [a, b](std::size_t at) {
+            std::uint64_t x[2], y[2];
+            std::memcpy(x, a + at, 16);
+            std::memcpy(y, b + at, 16);
+            return ((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0;
+        };
+        if (differ16(0) || differ16(n - 16)) return false;
+        if (n > 32 && differ16(16)) return false;
+        return n <= 48 || !differ16(32);
+    }
+    if (n >= 8) {
         std::uint64_t x[2], y[2];
-        std::memcpy(x, a + at, 16);
-        std::memcpy(y, b + at, 16);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0;
-    };
-    if (differ16(0) || differ16(n - 16)) return false;
-    if (n > 32 && differ16(16)) return false;
-    return n <= 48 || !differ16(32);
+        std::memcpy(&x[0], a, 8);
+        std::memcpy(&x[1], a + n - 8, 8);
+        std::memcpy(&y[0], b, 8);
+        std::memcpy(&y[1], b + n - 8, 8);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    if (n >= 4) {
+        std::uint32_t x[2], y[2];
+        std::memcpy(&x[0], a, 4);
+        std::memcpy(&x[1], a + n - 4, 4);
+        std::memcpy(&y[0], b, 4);
+        std::memcpy(&y[1], b + n - 4, 4);
+        return x[0] == y[0] && x[1] == y[1];
+    }
+    return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
 }
 
 // A day list rewrites its texts for every day, mostly with texts of the same

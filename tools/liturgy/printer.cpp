@@ -634,8 +634,9 @@ struct Days {
 
 // The UTF-8 of the third texts: those come from the files, the same feast
 // every year, so each is encoded once and kept in a place chosen by its
-// length and its first eight bytes; a text found there is compared in full
-// before its UTF-8 is used. A text in another's place replaces it.
+// length and its first eight bytes (a shorter one's first and last byte); a
+// text found there is compared in full before its UTF-8 is used. A text in
+// another's place replaces it.
 class EncodedTexts {
 public:
     EncodedTexts() : slots_(kSlots) {}
@@ -659,9 +660,13 @@ private:
         std::string utf8;
     };
     static std::size_t place(std::string_view text) {
-        std::uint64_t first = 0;
-        if (text.size() >= 8) std::memcpy(&first, text.data(), 8);
-        else CopyShort(reinterpret_cast<char*>(&first), text.data(), text.size());
+        // Read as the text was just written (see SameShort): a short one by
+        // its first and last byte.
+        std::uint64_t first;
+        if (text.size() >= 8)
+            std::memcpy(&first, text.data(), 8);
+        else
+            first = static_cast<unsigned char>(text.front()) | static_cast<unsigned>(static_cast<unsigned char>(text.back())) << 8;
         return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
     std::vector<Slot> slots_;
