@@ -1,6 +1,7 @@
 #include "celebration/celebrations.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -54,29 +55,31 @@ bool InYear(const CalendarEntry& e, int year) {
 }
 
 // Per calendar, the entries of each key it includes, the nearest calendar's
-// first and, within one calendar, in the table's order: worked out once.
+// first and, within one calendar, in the table's order: worked out once, for
+// a calendar when it is first asked for (a program shows one).
 using KeyGroups = std::vector<std::vector<const CalendarEntry*>>;
+KeyGroups GroupsOf(CalendarLayer layer) {
+    KeyGroups g;
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (const CalendarEntry& e : CalendarEntries()) {
+        if (!LayerIncludes(layer, e.layer)) continue;
+        auto [it, added] = index.try_emplace(e.key, g.size());
+        if (added) g.emplace_back();
+        g[it->second].push_back(&e);
+    }
+    for (auto& list : g)
+        std::stable_sort(list.begin(), list.end(), [](const CalendarEntry* a, const CalendarEntry* b) {
+            return Depth(a->layer) > Depth(b->layer);
+        });
+    return g;
+}
+
 const KeyGroups& GroupsOfLayer(CalendarLayer layer) {
-    static const std::vector<KeyGroups> groups = [] {
-        std::vector<KeyGroups> all(kCalendarLayerCount);
-        for (int l = 0; l < kCalendarLayerCount; ++l) {
-            const auto each = static_cast<CalendarLayer>(l);
-            std::unordered_map<std::string_view, std::size_t> index;
-            KeyGroups& g = all[static_cast<std::size_t>(l)];
-            for (const CalendarEntry& e : CalendarEntries()) {
-                if (!LayerIncludes(each, e.layer)) continue;
-                auto [it, added] = index.try_emplace(e.key, g.size());
-                if (added) g.emplace_back();
-                g[it->second].push_back(&e);
-            }
-            for (auto& list : g)
-                std::stable_sort(list.begin(), list.end(), [](const CalendarEntry* a, const CalendarEntry* b) {
-                    return Depth(a->layer) > Depth(b->layer);
-                });
-        }
-        return all;
-    }();
-    return groups[static_cast<std::size_t>(layer)];
+    static std::array<KeyGroups, kCalendarLayerCount> groups;
+    static std::array<std::once_flag, kCalendarLayerCount> made;
+    const auto l = static_cast<std::size_t>(layer);
+    std::call_once(made[l], [&] { groups[l] = GroupsOf(layer); });
+    return groups[l];
 }
 
 // The entries of the calendar kept in the year: per key the one of the
