@@ -6,11 +6,12 @@
 //   - the program's CPU time until then (/proc/PID/schedstat);
 //   - the bytes of that first screen.
 // Then it sends Escape and waits for the end. Medians of the runs, and the
-// first program against each.
+// first two programs against each.
 //
-//   bench_dos_start_clock RUNS 'NAME|PROGRAM ARG...' ...
+//   bench_dos_start_clock RUNS 'NAME|[FOLDER|]PROGRAM ARG...' ...
 //
-// The programs get this process' environment and current folder.
+// The programs get this process' environment, and start in FOLDER or in
+// this process' current folder.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -33,6 +34,7 @@ constexpr int kQuietMs = 300;
 
 struct Program {
     std::string name;
+    std::string folder;
     std::vector<std::string> args;
     std::vector<double> wall, cpu, bytes;
 };
@@ -75,6 +77,7 @@ bool RunOnce(Program& p) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, &ws);
     if (pid < 0) return false;
     if (pid == 0) {
+        if (!p.folder.empty() && chdir(p.folder.c_str()) != 0) _exit(127);
         std::vector<char*> argv;
         for (std::string& a : p.args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -123,7 +126,7 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s RUNS 'NAME|PROGRAM ARG...' ...\n", argv[0]);
+        std::fprintf(stderr, "usage: %s RUNS 'NAME|[FOLDER|]PROGRAM ARG...' ...\n", argv[0]);
         return 2;
     }
     const int runs = std::atoi(argv[1]);
@@ -134,6 +137,10 @@ int main(int argc, char** argv) {
         Program p;
         p.name = spec.substr(0, bar);
         std::string rest = spec.substr(bar + 1);
+        if (const std::size_t second = rest.find('|'); second != std::string::npos) {
+            p.folder = rest.substr(0, second);
+            rest = rest.substr(second + 1);
+        }
         for (std::size_t at = 0; at < rest.size();) {
             const std::size_t space = rest.find(' ', at);
             const std::size_t end = space == std::string::npos ? rest.size() : space;
@@ -152,15 +159,17 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const double wall0 = Median(programs[0].wall);
-    const double cpu0 = Median(programs[0].cpu);
-    std::printf("%-12s %10s %7s %10s %7s %8s   (medians of %d runs in turns)\n", "program", "wall us", "x",
-                "CPU us", "x", "bytes", runs);
+    // Each against the first two programs (those measured, the rest yardsticks).
+    const Program& one = programs[0];
+    const Program& two = programs[n > 1 ? 1 : 0];
+    std::printf("%-16s %9s %6s %6s %9s %6s %6s %7s   (medians of %d runs in turns)\n", "program", "wall us", "x",
+                "x 2nd", "CPU us", "x", "x 2nd", "bytes", runs);
     for (const Program& p : programs) {
         const double wall = Median(p.wall);
         const double cpu = Median(p.cpu);
-        std::printf("%-12s %10.0f %6.2fx %10.0f %6.2fx %8.0f\n", p.name.c_str(), wall, wall0 / wall, cpu,
-                    cpu0 / cpu, Median(p.bytes));
+        std::printf("%-16s %9.0f %5.2fx %5.2fx %9.0f %5.2fx %5.2fx %7.0f\n", p.name.c_str(), wall,
+                    Median(one.wall) / wall, Median(two.wall) / wall, cpu, Median(one.cpu) / cpu,
+                    Median(two.cpu) / cpu, Median(p.bytes));
     }
     return 0;
 }
