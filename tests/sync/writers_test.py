@@ -116,7 +116,7 @@ class Display:
 
 
 class ThreeWriters(SyncCase):
-    ROUNDS = 12
+    ROUNDS = 30
 
     def start_liturdos(self):
         tmux = Tmux(os.environ["LITURDOS"], self.data, self.env)
@@ -146,8 +146,8 @@ class ThreeWriters(SyncCase):
         window = wait_until(lambda: display.window("^Kalendář$"), "LITURDEN's window")[0]
         return display, window
 
-    def dos_round(self, tmux, iso, text):
-        """The date entry to the day, Enter, the text, Enter."""
+    def dos_round(self, tmux, iso, text, old=""):
+        """The date entry to the day, Enter, the text in place of the old one, Enter."""
         day = datetime.date.fromisoformat(iso)
         tmux.literal(f"d{day.day}\r{day.month}\r{day.year}\r")
         shown = f"{day.day:2d}.{day.month:2d}.{day.year}"
@@ -155,16 +155,18 @@ class ThreeWriters(SyncCase):
         wait_until(lambda: shown in tmux.screen()[2], f"LITURDOS at {iso}")
         tmux.keys("Enter")
         wait_until(lambda: any("Uprav text:" in line for line in tmux.screen()), "LITURDOS's text box")
+        if old:
+            tmux.keys("End", *["BSpace"] * len(old))
         tmux.literal(text)
         tmux.keys("Enter")
         wait_until(lambda: not any("Uprav text:" in line for line in tmux.screen()), "LITURDOS's list again")
 
-    def den_round(self, display, window, text):
-        """One day down, Enter, the text, Enter (OK)."""
+    def den_round(self, display, window, text, down):
+        """One day down (or the same day again), Enter, the text in place of the old one, Enter (OK)."""
         # Without a window manager a closed dialog leaves the focus nowhere.
         display.xdotool("windowfocus", "--sync", window)
         time.sleep(0.2)
-        display.xdotool("key", "--delay", "40", "Down", "Return")
+        display.xdotool("key", "--delay", "40", *(["Down"] if down else []), "Return")
         box = wait_until(lambda: display.window("^Vstup komentáře$"), "LITURDEN's text box")[0]
         display.xdotool("windowfocus", "--sync", box)
         display.xdotool("key", "ctrl+a")
@@ -192,16 +194,18 @@ class ThreeWriters(SyncCase):
             except BaseException as e:  # noqa: B902 - reported by the main thread
                 failures.append(f"{name}: {e!r}")
 
+        # Odd rounds give a new day a comment, even ones change it again
+        # (to a text of the same length, mostly: the file keeps its size).
         def dos(k):
-            self.dos_round(tmux, iso(100 + k), f"dos {k}")
+            self.dos_round(tmux, iso(100 + (k + 1) // 2), f"dos {k}", old="" if k % 2 else f"dos {k - 1}")
 
         def den(k):
-            # LITURDEN starts on today; each round one day further.
-            self.den_round(display, window, f"den {k}")
+            # LITURDEN starts on today.
+            self.den_round(display, window, f"den {k}", down=k % 2 == 1)
 
         for k in range(1, self.ROUNDS + 1):
-            expected[iso(100 + k)] = f"dos {k}"
-            expected[iso(k)] = f"den {k}"
+            expected[iso(100 + (k + 1) // 2)] = f"dos {k}"
+            expected[iso((k + 1) // 2)] = f"den {k}"
         threads = [threading.Thread(target=writer, args=("LITURDOS", dos)),
                    threading.Thread(target=writer, args=("LITURDEN", den))]
         for t in threads:
