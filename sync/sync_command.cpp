@@ -69,7 +69,7 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         SyncSettings s;
         if (file)
             if (std::optional<SyncSettings> saved = LoadSettings(*file)) s = *saved;
-        const bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty() ||
+        bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty() ||
                              !given.calendar.empty() || given.timeout > 0;
         if (!given.server.empty()) s.server = given.server;
         if (!given.user.empty()) s.user = given.user;
@@ -89,7 +89,15 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         HttpClient http(s.user, password, s.cacert.empty() ? std::nullopt : std::optional<std::string>(s.cacert),
                         limits);
         CalDavClient dav(http, s.server);
-        const std::filesystem::path dir = s.dir.empty() ? defaultDir : std::filesystem::path(s.dir);
+        // The folder of the first run is kept: the timer's runs start
+        // elsewhere (systemd's in the home folder) and must sync the same file.
+        if (s.dir.empty()) {
+            std::filesystem::path used = std::filesystem::absolute(defaultDir).lexically_normal();
+            if (!used.has_filename() && used.has_relative_path()) used = used.parent_path();
+            s.dir = used.string();
+            changed = true;
+        }
+        const std::filesystem::path dir = s.dir;
         // One run at a time per folder (the timer's and one by hand): the
         // state files are each run's own until it ends.
         const std::filesystem::path lockFile = dir / "synchronizace.zamek";

@@ -8,7 +8,8 @@ ThreeWriters: the real LITURDOS in tmux, the real LITURDEN on a private Xvfb
 (keys typed with xdotool) and repeated runs of the sync, with a phone adding
 and changing events on the server, all write the same file at once.
 TimeLimits: a server that never answers, one that sends a byte now and then,
-and none at all. Answers: 401, 404, 5xx and redirects.
+and none at all. Answers: 401, 404, 5xx and redirects. Remembered: the
+folder a first run used.
 """
 import datetime
 import os
@@ -487,6 +488,29 @@ class Answers(SyncCase):
                     self.assertEqual(read_comments(self.comments), {"2026-12-24": "Štědrý den"})
                 else:
                     self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den"})
+
+
+class Remembered(SyncCase):
+    def test_the_first_runs_folder_is_kept_for_runs_that_start_elsewhere(self):
+        """The timer's runs start in the home folder; they sync the file the
+        first run by hand found in its current directory."""
+        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
+        first = [sync_test.LITURGY, "sync", "--server", self.server.url, "--user", self.server.user,
+                 "--cacert", self.server.cacert]
+        r = subprocess.run(first, cwd=self.data, env=self.env, capture_output=True, text=True,
+                           timeout=sync_test.RUN_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        with open(os.path.join(self.home, "config", "liturgicky-kalendar", "synchronizace.conf")) as f:
+            self.assertIn(f"dir={self.data}\n", f.read())
+        write_comments(self.comments, {"2026-12-24": "Štědrý den", "2026-12-31": "Silvestr"})
+        self.phone.put("2026-12-25", "Z telefonu")
+        r = subprocess.run([sync_test.LITURGY, "sync"], cwd=self.home, env=self.env, capture_output=True, text=True,
+                           timeout=sync_test.RUN_SECONDS)
+        self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
+        self.assertIn("odesláno 1, přijato 1", r.stdout)
+        self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den", "2026-12-25": "Z telefonu",
+                                               "2026-12-31": "Silvestr"})
+        self.assertFalse(os.path.exists(os.path.join(self.home, "zapisy.dat")))
 
 
 def missing_for_three_writers():
