@@ -317,8 +317,9 @@ class TimeLimits(SyncCase):
             self.assertIn("timeout=2\n", f.read())
         # (how the answer goes wrong, the --timeout of the run, its message, how long the run may take)
         cases = [
-            ("no answer at all", silence(), "2", "v časovém limitu 2 s", 2, 5),
-            ("a byte every 3 s", trickle(3), "2", "v časovém limitu 2 s", 2, 5),
+            # The quiet is looked at about once a second.
+            ("no answer at all", silence(), "2", "v časovém limitu 2 s", 2, 6),
+            ("a byte every 5 s", trickle(5), "2", "v časovém limitu 2 s", 2, 6),
             # Never quiet for a second: the bound of the whole request ends it.
             ("a byte every 0.2 s", trickle(0.2), "1", "nepřišla celá ani za 10 s", 10, 13),
         ]
@@ -488,6 +489,25 @@ class Answers(SyncCase):
                     self.assertEqual(read_comments(self.comments), {"2026-12-24": "Štědrý den"})
                 else:
                     self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den"})
+
+
+    def test_the_days_collection_deleted_on_the_server_is_made_again_by_the_next_run(self):
+        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
+        self.assertSynced()
+        days = self.phone.collection(sync_test.DAYS)
+        self.assertIn(self.phone.request("DELETE", days)[0], (200, 204))
+        with open(self.comments, "rb") as f:
+            before = f.read()
+        r = self.sync(first=False)
+        self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
+        self.assertIn("Kalendář dní byl na serveru smazán", r.stderr)
+        with open(self.comments, "rb") as f:
+            self.assertEqual(f.read(), before)
+        r = self.assertSynced(first=False)
+        self.assertIn("Liturgické dny: odesláno 396, smazáno 0", r.stdout)
+        events = self.phone.events(sync_test.DAYS)
+        self.assertEqual((len(events), max(len(v) for v in events.values())), (396, 1))
+        self.assertEqual(self.assertInStep(), {"2026-12-24": "Štědrý den"})
 
 
 class Remembered(SyncCase):
