@@ -22,8 +22,9 @@ std::optional<std::filesystem::path> SettingsFile();
 std::optional<SyncSettings> LoadSettings(const std::filesystem::path& file);
 void SaveSettings(const std::filesystem::path& file, const SyncSettings& settings);
 
-// The password, in this order: the Secret Service (attributes service=liturgicky-kalendar,
-// server=URL, user=NAME, as `secret-tool store` takes them), ~/.netrc (only
+// The password, in this order: the Secret Service on the session bus
+// (attributes service=liturgicky-kalendar, server=URL with or without the
+// final slash, user=NAME, as `secret-tool store` takes them), ~/.netrc (only
 // when no one but its owner may read it), $LITURGIE_SYNC_PASSWORD. Throws
 // SyncError (Usage) naming the sources when none has it, or for a .netrc others may read.
 std::string FindPassword(const SyncSettings& settings, std::string& source);

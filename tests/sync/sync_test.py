@@ -229,6 +229,7 @@ class SyncCase(unittest.TestCase):
 
     def setUp(self):
         self.tmp = tempfile.mkdtemp(prefix="sync-test-")
+        self.addCleanup(shutil.rmtree, self.tmp, True)  # the last cleanup: after the servers stopped
         self.server = radicale_server.RadicaleServer(os.path.join(self.tmp, "server"), tls=self.tls)
         self.server.start()
         self.addCleanup(self.server.stop)
