@@ -17,7 +17,6 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 import unittest
@@ -25,7 +24,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import radicale_server  # noqa: E402
 import sync_test  # noqa: E402
-from sync_test import Phone, Proxy, SyncCase, day_number, read_comments, write_comments  # noqa: E402,F401
+from sync_test import Proxy, SyncCase, read_comments, write_comments  # noqa: E402
 
 EPOCH = datetime.date(1858, 11, 17)
 WAIT = 30  # seconds for anything a program is expected to do
@@ -192,7 +191,7 @@ class ThreeWriters(SyncCase):
             try:
                 for k in range(1, self.ROUNDS + 1):
                     one_round(k)
-            except BaseException as e:  # noqa: B902 - reported by the main thread
+            except BaseException as e:  # reported by the main thread
                 failures.append(f"{name}: {e!r}")
 
         # Odd rounds give a new day a comment, even ones change it again
