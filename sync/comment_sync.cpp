@@ -172,13 +172,16 @@ bool CommentSync::changeLocal(DayNumber day, const std::string* expected, const 
     }
 }
 
-bool CommentSync::push(DayNumber day, const std::string& text, const std::string& href, const std::string& etag) {
+bool CommentSync::push(DayNumber day, const std::string& text, const std::string& href, const std::string& etag,
+                       const std::string* serverData) {
     CalendarEvent event;
     event.day = day;
     event.uid = CommentEventName(day) + "@liturgicky-kalendar";
     event.summary = ToUtf8(CodePage::Cp852, text);
+    std::string data = serverData ? ReviseEvent(*serverData, event.summary, now_) : "";
+    if (data.empty()) data = ComposeEvent(event, now_);
     std::string newEtag;
-    if (dav_.put(href, ComposeEvent(event, now_), etag, newEtag) == PutResult::PreconditionFailed) {
+    if (dav_.put(href, data, etag, newEtag) == PutResult::PreconditionFailed) {
         ++report_.postponed;
         std::fprintf(out_, "%s: událost se na serveru mezitím změnila (412); nic se nepřepsalo, "
                            "dokončí se při příští synchronizaci\n", IsoDate(day).c_str());
@@ -212,7 +215,7 @@ SyncReport CommentSync::run() {
     }
 
     struct Remote {
-        std::string href, etag, summary;
+        std::string href, etag, summary, data;
     };
     std::map<DayNumber, Remote> remote;
     std::set<DayNumber> unreadable;
@@ -235,7 +238,7 @@ SyncReport CommentSync::run() {
                          IsoDate(event->day).c_str(), e.href.c_str());
             continue;
         }
-        remote[event->day] = {e.href, e.etag, event->summary};
+        remote[event->day] = {e.href, e.etag, event->summary, e.data};
     }
 
     CommentStore store(ResolveDataFile(dir_, "zapisy.dat"));
@@ -278,7 +281,7 @@ SyncReport CommentSync::run() {
         if (!localChanged && !remoteChanged) continue;
         if (localChanged && !remoteChanged) {
             if (hasLocal) {
-                push(day, local, href, agreed ? agreed->etag : "");
+                push(day, local, href, agreed ? agreed->etag : "", there ? &there->data : nullptr);
             } else if (dav_.remove(agreed->href, agreed->etag) == PutResult::Done) {
                 state_.days.erase(day);
                 saveState();
@@ -316,7 +319,7 @@ SyncReport CommentSync::run() {
             push(day, local, href, "");
         } else {
             recordConflict(day, there->summary, local);
-            push(day, local, there->href, there->etag);
+            push(day, local, there->href, there->etag, &there->data);
         }
     }
     return report_;

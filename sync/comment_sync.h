@@ -54,7 +54,9 @@ private:
     void saveState();
     void recordConflict(DayNumber day, const std::string& server, const std::string& local);
     bool changeLocal(DayNumber day, const std::string* expected, const std::string* text);
-    bool push(DayNumber day, const std::string& text, const std::string& href, const std::string& etag);
+    // `serverData`: the event there, changed in place; null: a new event of ours.
+    bool push(DayNumber day, const std::string& text, const std::string& href, const std::string& etag,
+              const std::string* serverData = nullptr);
 
     CalDavClient& dav_;
     std::filesystem::path dir_;

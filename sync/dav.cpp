@@ -126,6 +126,50 @@ std::string ComposeEvent(const CalendarEvent& event, long long nowUnix) {
     return out;
 }
 
+namespace {
+
+void RemoveAll(icalcomponent* c, icalproperty_kind kind) {
+    while (icalproperty* p = icalcomponent_get_first_property(c, kind)) {
+        icalcomponent_remove_property(c, p);
+        icalproperty_free(p);
+    }
+}
+
+// libical marks what it could not read with X-LIC-ERROR; those are its notes, not the event's.
+void RemoveParseNotes(icalcomponent* c) {
+    RemoveAll(c, ICAL_XLICERROR_PROPERTY);
+    for (icalcomponent* sub = icalcomponent_get_first_component(c, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(c, ICAL_ANY_COMPONENT))
+        RemoveParseNotes(sub);
+}
+
+}  // namespace
+
+std::string ReviseEvent(const std::string& ics, const std::string& summary, long long nowUnix) {
+    std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> cal(icalparser_parse_string(ics.c_str()),
+                                                                      icalcomponent_free);
+    if (!cal) return {};
+    icalcomponent* event = icalcomponent_isa(cal.get()) == ICAL_VEVENT_COMPONENT
+                               ? cal.get()
+                               : icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT);
+    if (!event) return {};
+    RemoveParseNotes(cal.get());
+    const icaltimetype stamp =
+        icaltime_from_timet_with_zone(static_cast<time_t>(nowUnix), 0, icaltimezone_get_utc_timezone());
+    // Replaced whole: a phone's stamp may carry a TZID that a UTC one must not.
+    RemoveAll(event, ICAL_SUMMARY_PROPERTY);
+    RemoveAll(event, ICAL_DTSTAMP_PROPERTY);
+    RemoveAll(event, ICAL_LASTMODIFIED_PROPERTY);
+    const int sequence = icalcomponent_get_sequence(event);
+    RemoveAll(event, ICAL_SEQUENCE_PROPERTY);
+    icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
+    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+    icalcomponent_add_property(event, icalproperty_new_lastmodified(stamp));
+    icalcomponent_add_property(event, icalproperty_new_sequence(sequence < 0 ? 1 : sequence + 1));
+    char* text = icalcomponent_as_ical_string(cal.get());
+    return text ? text : "";
+}
+
 std::string XmlEscape(const std::string& text) {
     std::string out;
     for (char c : text) {

@@ -38,6 +38,11 @@ std::optional<CalendarEvent> ParseEvent(const std::string& ics);
 // A VCALENDAR with one all-day VEVENT (libical writes it).
 std::string ComposeEvent(const CalendarEvent& event, long long nowUnix);
 
+// Another client's event with our text: its UID (a server refuses a new one
+// at the same address), times, reminders and whatever else it holds stay;
+// the sequence and the stamps move on. Empty when the data holds no event.
+std::string ReviseEvent(const std::string& ics, const std::string& summary, long long nowUnix);
+
 // XML text with &, <, > and quotes escaped.
 std::string XmlEscape(const std::string& text);
 

@@ -23,11 +23,21 @@ std::filesystem::path AbsoluteEnv(const char* name) {
     return v;
 }
 
-// Looked up only where a session bus is known: without one libsecret would
-// try to start one, and a timer's run has none.
+// A session bus named in the environment, or the one a desktop's user
+// manager keeps in $XDG_RUNTIME_DIR. Without either libsecret would try to
+// start a bus of its own, and a timer's run from outside a session has none.
+bool SessionBusKnown() {
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"); bus && bus[0]) return true;
+    const std::filesystem::path runtime = AbsoluteEnv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    return !runtime.empty() && ::stat((runtime / "bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode) &&
+           st.st_uid == ::geteuid();
+}
+
+// The address as settings keep it (with the final slash) and as typed
+// (without): `secret-tool store` takes either.
 std::optional<std::string> SecretServicePassword(const SyncSettings& s) {
-    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!bus || !bus[0]) return std::nullopt;
+    if (!SessionBusKnown()) return std::nullopt;
     static const SecretSchema schema = {
         "org.freedesktop.Secret.Generic", SECRET_SCHEMA_DONT_MATCH_NAME,
         {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -35,14 +45,24 @@ std::optional<std::string> SecretServicePassword(const SyncSettings& s) {
          {"user", SECRET_SCHEMA_ATTRIBUTE_STRING},
          {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
         0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    GError* error = nullptr;
-    gchar* found = secret_password_lookup_sync(&schema, nullptr, &error, "service", "liturgicky-kalendar", "server",
-                                               s.server.c_str(), "user", s.user.c_str(), nullptr);
-    if (error) g_error_free(error);
-    if (!found) return std::nullopt;
-    std::string out = found;
-    secret_password_free(found);
-    return out;
+    std::vector<std::string> servers{s.server};
+    if (!s.server.empty() && s.server.back() == '/') servers.push_back(s.server.substr(0, s.server.size() - 1));
+    for (const std::string& server : servers) {
+        GError* error = nullptr;
+        gchar* found = secret_password_lookup_sync(&schema, nullptr, &error, "service", "liturgicky-kalendar", "server",
+                                                   server.c_str(), "user", s.user.c_str(), nullptr);
+        if (error) {
+            // No keyring on the bus, or a locked one no one unlocked: the other sources.
+            g_error_free(error);
+            return std::nullopt;
+        }
+        if (found) {
+            std::string out = found;
+            secret_password_free(found);
+            return out;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -78,6 +98,7 @@ std::optional<SyncSettings> LoadSettings(const std::filesystem::path& file) {
         else if (key == "cacert") s.cacert = value;
         else if (key == "dir") s.dir = value;
         else if (key == "calendar") s.calendar = value;
+        else if (key == "timeout") s.timeout = ParseTimeout(value, "Nastavení " + file.string() + ": timeout");
         else if (key == "password")
             throw SyncError(SyncErrorKind::Usage, "Nastavení " + file.string() +
                                                       ": heslo do souboru nepatří; uložte je do klíčenky nebo do ~/.netrc.");
@@ -91,6 +112,7 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& s) {
     if (!s.cacert.empty()) text += "cacert=" + s.cacert + "\n";
     if (!s.dir.empty()) text += "dir=" + s.dir + "\n";
     if (!s.calendar.empty()) text += "calendar=" + s.calendar + "\n";
+    if (s.timeout > 0) text += "timeout=" + std::to_string(s.timeout) + "\n";
     try {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -98,6 +120,19 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& s) {
     } catch (const DataFileError& e) {
         throw SyncError(SyncErrorKind::Local, FileErrorMessage(e.facts()));
     }
+}
+
+int ParseTimeout(const std::string& text, const std::string& where) {
+    int value = 0;
+    bool digits = !text.empty() && text.size() <= 4;
+    for (char c : text) {
+        if (c < '0' || c > '9') digits = false;
+        else value = value * 10 + (c - '0');
+    }
+    if (!digits || value < 1 || value > kMaxTimeoutSeconds)
+        throw SyncError(SyncErrorKind::Usage, where + " „" + text + "“: čekejte celý počet sekund od 1 do " +
+                                                  std::to_string(kMaxTimeoutSeconds) + ".");
+    return value;
 }
 
 std::optional<std::string> NetrcPassword(const std::string& text, const std::string& host, const std::string& user) {

@@ -108,7 +108,7 @@ class FirstPaintWatcher final : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::Paint && !done_ && Form1 && !Form1->firstActivation) {
+        if (e->type() == QEvent::Paint && !done_ && Form1 && Form1->activated()) {
             const auto* widget = qobject_cast<const QWidget*>(o);
             if (widget && widget->window() == Form1) {
                 done_ = true;

@@ -259,9 +259,9 @@ std::filesystem::path TForm1::dataFile(const char* name) const { return ResolveD
 void TForm1::windowActivated() {
     // A key held when a dialog took over: the first tick back here decides,
     // as it would had the timer run on.
-    if (repeatActive) resumeArrowRepeat();
+    if (repeatActive_) resumeArrowRepeat();
     // Message boxes shown on the way reactivate the window; this runs once.
-    if (!firstActivation || activating_) return;
+    if (!firstActivation_ || activating_) return;
     activating_ = true;
     readFilesAndFill();
     activating_ = false;
@@ -284,17 +284,17 @@ void TForm1::readFilesAndFill() {
     dataDir_ = home.dir;
     if (!home.problem.empty()) problems.push_back(FromUtf8(home.problem));
     attempt([this] {
-        comments.setFile(dataFile("zapisy.dat"));
-        comments.loadComments();
+        comments_.setFile(dataFile("zapisy.dat"));
+        comments_.loadComments();
     });
     bool tooMany = false;
     attempt([this, &tooMany, &problems] {
-        tooMany = feasts.loadFeasts(dataFile("liturden.sva"), catholicMode) == FeastList::LoadResult::TooMany;
-        if (const std::string problem = feasts.switchProblem("liturden.sva"); !problem.empty())
+        tooMany = feasts_.loadFeasts(dataFile("liturden.sva"), catholicMode_) == FeastList::LoadResult::TooMany;
+        if (const std::string problem = feasts_.switchProblem("liturden.sva"); !problem.empty())
             problems.push_back(FromUtf8(problem));
     });
-    lookup_ = std::make_unique<StoreLookup>(comments, feasts);
-    firstActivation = false;
+    lookup_ = std::make_unique<StoreLookup>(comments_, feasts_);
+    firstActivation_ = false;
     redraw(days_.startAt(today));
     if (tooMany) {
         for (const QString& text : problems) Env().dialogs->showMessage(text);
@@ -303,7 +303,7 @@ void TForm1::readFilesAndFill() {
         return;
     }
     attempt([this] { loadWindowPlacement(); });
-    if (!catholicMode) {
+    if (!catholicMode_) {
         Label5->SetCaption(Cp1250("pohyblivé svátky"));
         Label6->SetVisible(false);
         Shape5->SetVisible(false);
@@ -325,8 +325,8 @@ void TForm1::refillDayList() {
 }
 
 void TForm1::drawRow(int r) {
-    if (firstActivation) return;  // nothing is read yet
-    const DayContext ctx{Program::Liturden, catholicMode, lookup_.get()};
+    if (firstActivation_) return;  // nothing is read yet
+    const DayContext ctx{Program::Liturden, catholicMode_, lookup_.get()};
     ComposeDayRow(days_.dayOf(r), record_, row_, ctx);
     dateLabels[r]->SetCaption(row_.rowText1);
     liturgyLabels[r]->SetCaption(row_.rowText2);
@@ -336,7 +336,7 @@ void TForm1::drawRow(int r) {
     dateLabels[r]->SetColor(back);
     liturgyLabels[r]->SetColor(back);
     noteLabels[r]->SetColor(back);
-    const std::optional<Colour> colour = lookup_->calendarColourFor(days_.dayOf(r), catholicMode);
+    const std::optional<Colour> colour = lookup_->calendarColourFor(days_.dayOf(r), catholicMode_);
     TShape* mark = colourMarks[r];
     if (colour) {
         mark->Brush = LiturgicalColour(*colour);
@@ -377,12 +377,12 @@ void TForm1::runCommentCommand(Command command) {
 
 void TForm1::editSelectedComment() {
     WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Edit);
-    runCommentCommand([&] { editComment(comments, days_.selectedDay(), dialogue); });
+    runCommentCommand([&] { editComment(comments_, days_.selectedDay(), dialogue); });
 }
 
 void TForm1::pruneBeforeSelected() {
     WindowCommentDialogue dialogue(WindowCommentDialogue::Command::Prune);
-    runCommentCommand([&] { pruneComments(comments, days_.selectedDay(), today, dialogue); });
+    runCommentCommand([&] { pruneComments(comments_, days_.selectedDay(), today, dialogue); });
 }
 
 void TForm1::showLegend() {
@@ -430,7 +430,7 @@ void TForm1::arrowPressed(int key) {
         oneDayUp();
     else
         oneDayDown();
-    repeatActive = true;
+    repeatActive_ = true;
     Timer1->SetInterval(300);
     Timer1->SetEnabled(true);
 }
@@ -468,10 +468,10 @@ void TForm1::arrowRepeatTick() {
             oneDayUp();
         else
             oneDayDown();
-        repeatActive = true;
+        repeatActive_ = true;
         return;
     }
-    repeatActive = false;
+    repeatActive_ = false;
     Timer1->SetEnabled(false);
 }
 
@@ -536,7 +536,7 @@ void TForm1::loadWindowPlacement() {
 // --- export -------------------------------------------------------------------------------
 
 void TForm1::exportDayList() {
-    if (firstActivation) return;  // no rows yet
+    if (firstActivation_) return;  // no rows yet
     const std::filesystem::path file = dataFile("liturden.txt");
     std::string content;
     for (int r = 0; r < kLiturdenDays.rows; ++r) {

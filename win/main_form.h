@@ -4,6 +4,7 @@
 #include <QRect>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -66,11 +67,14 @@ public:
 
     const DayNumber today;
     const DayList& days() const { return days_; }
-    bool firstActivation = true;
-    bool repeatActive = false;
-    bool catholicMode = true;
-    CommentStore comments;
-    FeastList feasts{FeastFileKind::Liturden};
+    // The files are read and the list filled by the first activation.
+    bool activated() const { return !firstActivation_; }
+    // An arrow key held past its first step repeats.
+    bool repeating() const { return repeatActive_; }
+    bool catholicMode() const { return catholicMode_; }
+    const CommentStore& comments() const { return comments_; }
+    // How long a save waits for another program's lock on the comments file.
+    void setCommentLockWait(std::chrono::milliseconds wait) { comments_.setLockWait(wait); }
 
     // The three columns of the rows; each label's Tag is its row.
     std::array<ui::TLabel*, kLiturdenDays.rows> dateLabels{};     // Label10 .. Label24
@@ -118,6 +122,11 @@ public:
 
 private:
     DayList days_{kLiturdenDays};
+    bool firstActivation_ = true;
+    bool repeatActive_ = false;
+    bool catholicMode_ = true;
+    CommentStore comments_;
+    FeastList feasts_{FeastFileKind::Liturden};
 
     // The handlers, as the form is wired; each runs its command.
     void FormActivate() { windowActivated(); }

@@ -120,6 +120,37 @@ TEST(SyncCalendarData, EventsOfOtherClientsAndOurOwnRoundTrip) {
     EXPECT_EQ(back->uid, mine.uid);
 }
 
+TEST(SyncCalendarData, AnotherClientsEventRevisedInPlaceKeepsAllButTheText) {
+    struct Case {
+        const char* sequence;  // the line the phone wrote, or none
+        const char* expected;
+    } cases[] = {{"", "SEQUENCE:1\r\n"}, {"SEQUENCE:0\r\n", "SEQUENCE:1\r\n"}, {"SEQUENCE:4\r\n", "SEQUENCE:5\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sequence);
+        const std::string phone = std::string("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:phone\r\nBEGIN:VEVENT\r\n"
+                                              "UID:phone-1@example\r\nDTSTAMP;TZID=Europe/Prague:20261220T101500\r\n"
+                                              "LAST-MODIFIED:20261220T091500Z\r\n"
+                                              "DTSTART;TZID=Europe/Prague:20261225T183000\r\nSUMMARY:Star\xC3\xBD\r\n"
+                                              "DESCRIPTION:Pozn\xC3\xA1mka\r\nX-PHONE-COLOR:#ff8800\r\n") +
+                                  c.sequence +
+                                  "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\nTRIGGER:-PT15H\r\nEND:VALARM\r\n"
+                                  "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        const std::string revised = ReviseEvent(phone, "Nový; text", 1798000000);
+        for (const char* kept : {"UID:phone-1@example\r\n", "DTSTART;TZID=Europe/Prague:20261225T183000\r\n",
+                                 "DESCRIPTION:Pozn\xC3\xA1mka\r\n", "X-PHONE-COLOR:#ff8800\r\n", "TRIGGER:-PT15H\r\n",
+                                 "PRODID:phone\r\n", "SUMMARY:Nový\\; text\r\n", "DTSTAMP:20261223T",
+                                 "LAST-MODIFIED:20261223T", c.expected})
+            EXPECT_NE(revised.find(kept), std::string::npos) << kept << "\n" << revised;
+        for (const char* gone : {"Star", "TZID=Europe/Prague:20261220", "20261220T091500Z", "X-LIC"})
+            EXPECT_EQ(revised.find(gone), std::string::npos) << gone << "\n" << revised;
+        const std::optional<CalendarEvent> back = ParseEvent(revised);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->day, DayNumberOfDate(25, 12, 2026));
+        EXPECT_EQ(back->summary, "Nový; text");
+    }
+    EXPECT_EQ(ReviseEvent("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:t\r\nEND:VTODO\r\nEND:VCALENDAR\r\n", "x", 0), "");
+}
+
 TEST(SyncCalendarData, TextsFromTheServerKeptAsFarAsTheFileCanHoldThem) {
     struct Case {
         std::string utf8, kept;  // kept: UTF-8 of the code page 852 result

@@ -191,7 +191,7 @@ private slots:
         h.showFrom(1);
         h.dialogs.inputAnswers = {QStringLiteral("")};
         h.form->editSelectedComment();
-        QCOMPARE(h.form->comments.count(), 399);
+        QCOMPARE(h.form->comments().count(), 399);
     }
 
     void saveErrorShownAndTheTextOfferedAgain() {
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(h.dialogs.messages.size(), std::size_t(1));
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"", "again"}));
         QCOMPARE(h.rowNote(0), std::string("again"));
-        QCOMPARE(h.form->comments.commentFor(h.day(5, 3, 1997)), std::string_view("again"));
+        QCOMPARE(h.form->comments().commentFor(h.day(5, 3, 1997)), std::string_view("again"));
         QVERIFY(File(h).find("\r\nagain\r\n") != std::string::npos);
         // A prune that cannot be saved says so; it has no text to offer again.
         const std::string saved = File(h);
@@ -374,15 +374,15 @@ private slots:
         h.showFrom(today - 8);
         h.dialogs.warningAnswers = {true};
         h.form->pruneBeforeSelected();
-        QCOMPARE(h.form->comments.count(), 2);
-        QCOMPARE(h.form->comments.entry(1).text, std::string("t8"));
-        QCOMPARE(h.form->comments.entry(2).text, std::string("t1"));
+        QCOMPARE(h.form->comments().count(), 2);
+        QCOMPARE(h.form->comments().entry(1).text, std::string("t8"));
+        QCOMPARE(h.form->comments().entry(2).text, std::string("t1"));
         QVERIFY(File(h).rfind("        2\r\n", 0) == 0);
         QCOMPARE(h.rowNote(0), std::string("t8"));
         // Confirmed with nothing older: rewritten all the same.
         h.dialogs.warningAnswers = {true};
         h.form->pruneBeforeSelected();
-        QCOMPARE(h.form->comments.count(), 2);
+        QCOMPARE(h.form->comments().count(), 2);
     }
 };
 KAL_WIN_SUITE(CommentDialogueTest);
@@ -488,10 +488,10 @@ private slots:
         h.form->SpeedButton2->Click();
         QCOMPARE(question, QStringLiteral("Smazat opravdu všechny texty před označeným datem?"));
         QCOMPARE(ReadBytes(h.file("zapisy.dat")), zap);
-        QCOMPARE(h.form->comments.count(), 2);
+        QCOMPARE(h.form->comments().count(), 2);
         WhenBoxOpens([&](QDialog* box) { qobject_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
         h.form->SpeedButton2->Click();
-        QCOMPARE(h.form->comments.count(), 0);
+        QCOMPARE(h.form->comments().count(), 0);
     }
 };
 KAL_WIN_SUITE(StandardDialogsTest);

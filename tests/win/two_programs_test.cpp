@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(h.rowNote(0), std::string("mine"));
         QCOMPARE(h.rowNote(1), std::string("theirs"));
         QCOMPARE(h.rowNote(2), std::string("also theirs"));
-        QCOMPARE(h.form->comments.entry(3).text, std::string("also theirs"));
+        QCOMPARE(h.form->comments().entry(3).text, std::string("also theirs"));
         CommentStore onDisk(h.file("zapisy.dat"));
         onDisk.loadComments(false);
         QCOMPARE(onDisk.entries(), (std::vector<CommentEntry>{{today, "mine"}, {today + 1, "theirs"}, {today + 2, "also theirs"}}));
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(h.dialogs.inputsOpened, (std::vector<QString>{"before"}));  // the file's text when it opened
         QCOMPARE(h.rowNote(0), std::string("mine"));
         QCOMPARE(h.rowNote(3), std::string("elsewhere"));
-        QCOMPARE(h.form->comments.entries(), (std::vector<CommentEntry>{{today, "mine"}, {today + 3, "elsewhere"}}));
+        QCOMPARE(h.form->comments().entries(), (std::vector<CommentEntry>{{today, "mine"}, {today + 3, "elsewhere"}}));
         QVERIFY(h.dialogs.messages.empty());
     }
 
@@ -126,7 +126,7 @@ private slots:
         h.showFrom(today - 8);
         h.dialogs.warningAnswers = {true};
         h.form->pruneBeforeSelected();
-        QCOMPARE(h.form->comments.entries(), (std::vector<CommentEntry>{{today + 1, "new"}}));
+        QCOMPARE(h.form->comments().entries(), (std::vector<CommentEntry>{{today + 1, "new"}}));
         QCOMPARE(h.rowNote(9), std::string("new"));
         QVERIFY(File(h).find("older") == std::string::npos && File(h).find("new") != std::string::npos);
     }
@@ -149,7 +149,7 @@ private slots:
     void aLockHeldTooLongIsReportedAndTheTextOfferedAgain() {
         Harness h;
         h.start();
-        h.form->comments.setLockWait(std::chrono::milliseconds(200));
+        h.form->setCommentLockWait(std::chrono::milliseconds(200));
         LockHolder other;
         if (!other.hold(h.file("zapisy.dat"))) QSKIP("util-linux flock is not available");
         // OK in the box that opens again, once the other program has let go: saved.

@@ -21,10 +21,10 @@ private slots:
     void createdStateBeforeActivation() {
         Harness h;
         h.create();
-        QCOMPARE(h.form->comments.count(), 0);
+        QCOMPARE(h.form->comments().count(), 0);
         QCOMPARE(h.form->days().selectedRow(), 0);
-        QVERIFY(h.form->catholicMode);
-        QVERIFY(h.form->firstActivation);
+        QVERIFY(h.form->catholicMode());
+        QVERIFY(!h.form->activated());
         QVERIFY(!h.form->Panel3->Visible());
         QCOMPARE(h.form->ClientWidth(), 532);
         QCOMPARE(h.form->ClientHeight(), 274);
@@ -36,7 +36,7 @@ private slots:
     void todaySelectedOnTopWithWeekendsInDarkRed() {
         Harness h;  // Wednesday 5 March 1997
         h.start();
-        QVERIFY(!h.form->firstActivation);
+        QVERIFY(h.form->activated());
         QCOMPARE(h.form->days().firstDay(), h.day(5, 3, 1997));
         QCOMPARE(h.rowDate(0), Cp("středa   5. 3.1997"));
         QCOMPARE(h.rowDate(14), Cp("středa  19. 3.1997"));
@@ -94,7 +94,7 @@ private slots:
         h.form->windowActivated();
         QCOMPARE(h.form->days().selectedRow(), 1);
         QCOMPARE(h.rowNote(0), std::string());
-        QCOMPARE(h.form->comments.count(), 0);
+        QCOMPARE(h.form->comments().count(), 0);
     }
 
     void commentsAndFeastsShownInRows() {
@@ -105,9 +105,9 @@ private slots:
         h.start();
         QCOMPARE(h.rowNote(0), Cp("Peťa | abc"));
         QCOMPARE(h.rowNote(1), Cp("Jan | čaj ľ"));
-        QCOMPARE(h.form->comments.entry(1).text, std::string("\x9f" "aj \x96"));
-        QCOMPARE(h.form->comments.entry(2).text, std::string("abc"));
-        QCOMPARE(h.form->comments.count(), 2);
+        QCOMPARE(h.form->comments().entry(1).text, std::string("\x9f" "aj \x96"));
+        QCOMPARE(h.form->comments().entry(2).text, std::string("abc"));
+        QCOMPARE(h.form->comments().count(), 2);
     }
 
     void upperCaseFilesFromAnOldInstallation() {
@@ -116,7 +116,7 @@ private slots:
         WriteBytes(h.file("LITURDEN.SVA"), "KATOL=0\r\n");
         h.start();
         QCOMPARE(h.rowNote(0), std::string("old"));
-        QVERIFY(!h.form->catholicMode);
+        QVERIFY(!h.form->catholicMode());
         QVERIFY(!std::filesystem::exists(h.file("zapisy.dat")));
     }
 
@@ -173,7 +173,7 @@ private slots:
         Harness h(9, 3, 1997);
         WriteBytes(h.file("liturden.sva"), "/x\r\nKATOL=0\r\n");
         h.start();
-        QVERIFY(!h.form->catholicMode);
+        QVERIFY(!h.form->catholicMode());
         QCOMPARE(h.form->Label5->Caption(), Cp("pohyblivé svátky"));
         QVERIFY(!h.form->Label6->Visible() && !h.form->Shape5->Visible());
         QVERIFY(h.form->Label7->Visible());
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(h.form->days().selectedRow(), 9);
         QCOMPARE(h.dialogs.inputsOpened.size(), std::size_t(1));
         QCOMPARE(h.rowNote(9), std::string("hello"));
-        QCOMPARE(h.form->comments.commentFor(h.day(14, 3, 1997)), std::string_view("hello"));
+        QCOMPARE(h.form->comments().commentFor(h.day(14, 3, 1997)), std::string_view("hello"));
         // Enter and the "text" button open the same editor on the selected day.
         h.dialogs.inputAnswers.push_back(QStringLiteral("bye"));
         key(h, Qt::Key_Return);
@@ -578,7 +578,7 @@ private slots:
             }
             h.clock.advance(400);
             QVERIFY2(h.form->days().selectedRow() == 0 && h.form->days().firstDay() == today - 2, tempo);
-            QVERIFY2(!h.form->Timer1->Enabled() && !h.form->repeatActive, tempo);
+            QVERIFY2(!h.form->Timer1->Enabled() && !h.form->repeating(), tempo);
         }
     }
 
@@ -591,7 +591,7 @@ private slots:
         QVERIFY(!f.Timer1->Enabled());  // idle: no timer runs
         QTest::keyPress(h.form, Qt::Key_Down);
         QCOMPARE(f.days().selectedRow(), 1);
-        QVERIFY(f.repeatActive);
+        QVERIFY(f.repeating());
         QCOMPARE(f.Timer1->Interval(), 300);
         h.clock.advance(100);
         autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Down);
@@ -615,7 +615,7 @@ private slots:
         QTest::keyRelease(h.form, Qt::Key_Down);
         h.clock.advance(500);
         QCOMPARE(f.days().firstDay(), h.day(7, 3, 1997));
-        QVERIFY(!f.repeatActive);
+        QVERIFY(!f.repeating());
         QVERIFY(!f.Timer1->Enabled());
     }
 
@@ -653,7 +653,7 @@ private slots:
         h.form->keyPressed(ui::VK_DOWN);
         h.form->arrowRepeatTick();
         QCOMPARE(h.form->days().selectedRow(), 0);
-        QVERIFY(!h.form->repeatActive);
+        QVERIFY(!h.form->repeating());
         QVERIFY(!h.form->Timer1->Enabled());
     }
 
@@ -667,7 +667,7 @@ private slots:
         QTest::keyRelease(h.form, Qt::Key_Down);
         QTest::qWait(20);
         QVERIFY(h.form->days().selectedRow() >= 3 || h.form->days().firstDay() > h.day(5, 3, 1997));
-        QVERIFY(!h.form->repeatActive);
+        QVERIFY(!h.form->repeating());
         QVERIFY(!h.form->Timer1->Enabled());
     }
 
@@ -700,7 +700,7 @@ private slots:
         const int row = h.form->days().selectedRow();
         QTest::qWait(30);
         QCOMPARE(h.form->days().selectedRow(), row);
-        QVERIFY(!h.form->repeatActive);
+        QVERIFY(!h.form->repeating());
     }
 
     void arrowKeysMoveOnlyInTheOpenMenu() {
@@ -747,7 +747,7 @@ private slots:
         QTest::keyRelease(h.form, Qt::Key_Up);
         QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
         h.form->arrowRepeatTick();
-        QVERIFY(!h.form->repeatActive);
+        QVERIFY(!h.form->repeating());
         // A repeat that arrives without its press (the key went down elsewhere) is no press.
         autoRepeat(h.form, QEvent::KeyPress, Qt::Key_Up);
         QVERIFY(!ui::TrackedKeys().isKeyDown(ui::VK_UP));
