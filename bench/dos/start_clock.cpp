@@ -132,11 +132,11 @@ int main(int argc, char** argv) {
     const int runs = std::atoi(argv[1]);
     std::vector<Program> programs;
     for (int i = 2; i < argc; ++i) {
-        const std::string spec = argv[i];
-        const std::size_t bar = spec.find('|');
+        const std::string given = argv[i];
+        const std::size_t bar = given.find('|');
         Program p;
-        p.name = spec.substr(0, bar);
-        std::string rest = spec.substr(bar + 1);
+        p.name = given.substr(0, bar);
+        std::string rest = given.substr(bar + 1);
         if (const std::size_t second = rest.find('|'); second != std::string::npos) {
             p.folder = rest.substr(0, second);
             rest = rest.substr(second + 1);
