@@ -252,9 +252,10 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
 
 TEST_F(Saving, CrAnd1aNeverReachTheFile) {
     for (const std::string& bad : {std::string("a\rb"), std::string("a\x1A" "b")}) {
-        store.assignEntries({{100, "old"}, {200, bad}});
+        const Entries held{{100, "old"}, {200, bad}};
+        store.assignEntries(held);
         EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::BadText);
-        EXPECT_THROW(SerializeComments(store.entries()), std::invalid_argument);
+        EXPECT_THROW(SerializeComments(held), std::invalid_argument);
         EXPECT_EQ(ReadBytes(file), kOld);
     }
     // A lone LF is an ordinary byte of the format and stays writable.
