@@ -1,6 +1,7 @@
 #include "celebration/celebrations.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -54,29 +55,32 @@ bool InYear(const CalendarEntry& e, int year) {
 }
 
 // Per calendar, the entries of each key it includes, the nearest calendar's
-// first and, within one calendar, in the table's order: worked out once.
+// first and, within one calendar, in the table's order: worked out once, for
+// a calendar when it is first asked for (a program shows one).
 using KeyGroups = std::vector<std::vector<const CalendarEntry*>>;
+KeyGroups GroupsOf(CalendarLayer layer) {
+    KeyGroups g;
+    std::unordered_map<std::string_view, std::size_t> index;
+    for (const CalendarEntry& e : CalendarEntries()) {
+        if (!LayerIncludes(layer, e.layer)) continue;
+        auto [it, added] = index.try_emplace(e.key, g.size());
+        if (added) g.emplace_back();
+        g[it->second].push_back(&e);
+    }
+    for (auto& list : g)
+        if (list.size() > 1)  // most keys have one entry: no sort, no buffer for it
+            std::stable_sort(list.begin(), list.end(), [](const CalendarEntry* a, const CalendarEntry* b) {
+                return Depth(a->layer) > Depth(b->layer);
+            });
+    return g;
+}
+
 const KeyGroups& GroupsOfLayer(CalendarLayer layer) {
-    static const std::vector<KeyGroups> groups = [] {
-        std::vector<KeyGroups> all(kCalendarLayerCount);
-        for (int l = 0; l < kCalendarLayerCount; ++l) {
-            const auto each = static_cast<CalendarLayer>(l);
-            std::unordered_map<std::string_view, std::size_t> index;
-            KeyGroups& g = all[static_cast<std::size_t>(l)];
-            for (const CalendarEntry& e : CalendarEntries()) {
-                if (!LayerIncludes(each, e.layer)) continue;
-                auto [it, added] = index.try_emplace(e.key, g.size());
-                if (added) g.emplace_back();
-                g[it->second].push_back(&e);
-            }
-            for (auto& list : g)
-                std::stable_sort(list.begin(), list.end(), [](const CalendarEntry* a, const CalendarEntry* b) {
-                    return Depth(a->layer) > Depth(b->layer);
-                });
-        }
-        return all;
-    }();
-    return groups[static_cast<std::size_t>(layer)];
+    static std::array<KeyGroups, kCalendarLayerCount> groups;
+    static std::array<std::once_flag, kCalendarLayerCount> made;
+    const auto l = static_cast<std::size_t>(layer);
+    std::call_once(made[l], [&] { groups[l] = GroupsOf(layer); });
+    return groups[l];
 }
 
 // The entries of the calendar kept in the year: per key the one of the
@@ -265,13 +269,23 @@ private:
     }
 
     void placeMemorials() {
-        // Per day the memorials dated there, in the order of precedence.
-        std::map<DayNumber, std::vector<const Placed*>> memorials, optionals;
+        // The memorials dated on each day, in the order of precedence: runs
+        // of one day in lists sorted stably by the day.
+        std::vector<const Placed*> memorials, optionals;
         for (const Placed& p : entries_) {
-            if (p.entry->grade == Grade::Memorial) memorials[p.day].push_back(&p);
-            if (p.entry->grade == Grade::OptionalMemorial) optionals[p.day].push_back(&p);
+            if (p.entry->grade == Grade::Memorial) memorials.push_back(&p);
+            if (p.entry->grade == Grade::OptionalMemorial) optionals.push_back(&p);
         }
-        for (auto& [n, list] : memorials) {
+        auto byDay = [](const Placed* a, const Placed* b) { return a->day < b->day; };
+        std::stable_sort(memorials.begin(), memorials.end(), byDay);
+        std::stable_sort(optionals.begin(), optionals.end(), byDay);
+        std::vector<DayNumber> optionalsDropped;
+        std::vector<const Placed*> list;
+        for (auto run = memorials.begin(); run != memorials.end();) {
+            const DayNumber n = (*run)->day;
+            const auto runEnd = std::find_if(run, memorials.end(), [n](const Placed* p) { return p->day != n; });
+            list.assign(run, runEnd);
+            run = runEnd;
             Day& d = at(n);
             if (d.kept != nullptr || d.season.rank <= 8) continue;  // impeded: left out
             const auto motherOfChurch = std::find_if(list.begin(), list.end(), [](const Placed* p) {
@@ -281,7 +295,7 @@ private:
                 // Mary, Mother of the Church prevails over the memorials of the day.
                 const Placed* m = *motherOfChurch;
                 list.assign(1, m);
-                optionals.erase(n);
+                optionalsDropped.push_back(n);
             }
             const bool immaculateHeart = list.size() > 1 && std::any_of(list.begin(), list.end(), [](const Placed* p) {
                 return p->entry->date.movable == Movable::ImmaculateHeart;
@@ -298,10 +312,11 @@ private:
             // Of two obligatory memorials the higher in rank is kept.
             keep(n, list.front()->entry, list.front()->rank);
         }
-        for (auto& [n, list] : optionals) {
-            Day& d = at(n);
+        for (const Placed* p : optionals) {
+            if (std::find(optionalsDropped.begin(), optionalsDropped.end(), p->day) != optionalsDropped.end()) continue;
+            Day& d = at(p->day);
             if (d.kept != nullptr || d.season.rank <= 8) continue;
-            for (const Placed* p : list) (d.season.rank == 9 ? d.commemorated : d.optional).push_back(p->entry);
+            (d.season.rank == 9 ? d.commemorated : d.optional).push_back(p->entry);
         }
         // The table's order within each day.
         for (Day& d : days_) {

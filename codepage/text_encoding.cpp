@@ -1,10 +1,10 @@
 #include "codepage/text_encoding.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <unordered_map>
 
 #include "codepage/czech_codepage.h"
 
@@ -23,20 +23,33 @@ constexpr char32_t kControlPictures[32] = {
     0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 
+// Per code page its characters in order, each with its byte (the lowest of
+// a character two bytes show): made when compiling, so that the first
+// conversion builds nothing.
 struct Reverse {
-    std::unordered_map<char32_t, unsigned char> map[2];
-    Reverse() {
-        for (int b = 0; b < 256; ++b) {
-            map[0].emplace(kCp852[b], static_cast<unsigned char>(b));
-            map[1].emplace(kCp1250[b], static_cast<unsigned char>(b));
+    struct Entry {
+        char32_t ch;
+        unsigned char byte;
+    };
+    std::array<Entry, 256> sorted[2]{};
+    constexpr Reverse() {
+        for (int t = 0; t < 2; ++t) {
+            const char32_t* table = t == 0 ? kCp852 : kCp1250;
+            auto& out = sorted[t];
+            for (int b = 0; b < 256; ++b) {
+                // Insertion in order of (character, byte): bytes come rising.
+                int at = b;
+                while (at > 0 && out[static_cast<std::size_t>(at - 1)].ch > table[b]) {
+                    out[static_cast<std::size_t>(at)] = out[static_cast<std::size_t>(at - 1)];
+                    --at;
+                }
+                out[static_cast<std::size_t>(at)] = {table[b], static_cast<unsigned char>(b)};
+            }
         }
     }
 };
 
-const Reverse& reverse() {
-    static const Reverse r;
-    return r;
-}
+constexpr Reverse kReverse;
 
 constexpr char32_t DisplayOf(const char32_t* table, int b) {
     if (b < 0x20) return kControlPictures[b];
@@ -90,10 +103,11 @@ inline char* EncodeByte(const std::array<std::array<char, 4>, 256>& bytes, const
 char32_t ToUnicode(CodePage cp, unsigned char byte) { return TableOf(cp)[byte]; }
 
 std::optional<unsigned char> FromUnicode(CodePage cp, char32_t ch) {
-    const auto& m = reverse().map[cp == CodePage::Cp852 ? 0 : 1];
-    auto it = m.find(ch);
-    if (it == m.end()) return std::nullopt;
-    return it->second;
+    const auto& m = kReverse.sorted[cp == CodePage::Cp852 ? 0 : 1];
+    const auto it = std::lower_bound(m.begin(), m.end(), ch,
+                                     [](const Reverse::Entry& e, char32_t c) { return e.ch < c; });
+    if (it == m.end() || it->ch != ch) return std::nullopt;
+    return it->byte;
 }
 
 void AppendUtf8Char(char32_t ch, std::string& out) {

@@ -195,8 +195,11 @@ bool CommentStore::saveComments(const std::function<bool(CommentStore&)>& change
     if (state_ != State::LoadFailed) requireChangesAllowed();
     FileLock lock(file_, lockWait_);
     // A file made just now by the lock held nothing: what we hold is kept
-    // (nothing, after a failed read).
-    if (!lock.created() && lock.stamp() != stamp_) {
+    // (nothing, after a failed read). Otherwise the file is read again
+    // whatever its stamp says: inodes come back and a coarse clock gives two
+    // quick same-size saves one time, so an equal stamp does not prove the
+    // content unchanged, and the read costs little next to the fsync.
+    if (!lock.created()) {
         try {
             std::string bytes;
             ReadWholeDescriptor(lock.fd(), file_, bytes);

@@ -36,7 +36,28 @@ struct Collected {
     HttpResponse* response;
     std::size_t limit;
     bool tooBig = false;
+    // The stall watch: when a byte last moved either way.
+    std::chrono::seconds wait;
+    curl_off_t moved = -1;
+    std::chrono::steady_clock::time_point movedAt = std::chrono::steady_clock::now();
+    bool stalled = false;
 };
+
+// libcurl calls this about once a second also while nothing moves. Its own
+// low-speed check averages over seconds that include the request's sending,
+// and so notices a silent server only several seconds late.
+int OnProgress(void* user, curl_off_t, curl_off_t down, curl_off_t, curl_off_t up) {
+    auto* c = static_cast<Collected*>(user);
+    const auto now = std::chrono::steady_clock::now();
+    if (down + up != c->moved) {
+        c->moved = down + up;
+        c->movedAt = now;
+    } else if (now - c->movedAt >= c->wait) {
+        c->stalled = true;
+        return 1;  // aborts the transfer
+    }
+    return 0;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* c = static_cast<Collected*>(user);
@@ -133,7 +154,7 @@ HttpResponse HttpClient::request(const std::string& method, const std::string& u
     CURL* c = static_cast<CURL*>(curl_);
     curl_easy_reset(c);
     HttpResponse response;
-    Collected collected{&response, limits_.maxBody};
+    Collected collected{&response, limits_.maxBody, false, limits_.wait};
     curl_slist* list = nullptr;
     for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
     // libcurl sends "Expect: 100-continue" for larger bodies; some servers stall on it.
@@ -160,8 +181,12 @@ HttpResponse HttpClient::request(const std::string& method, const std::string& u
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (cacert_) curl_easy_setopt(c, CURLOPT_CAINFO, cacert_->c_str());
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits_.connect.count()));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(limits_.total.count()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(limits_.wait.count()));
+    // A server that took the connection and then went quiet.
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &collected);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(limits_.total().count()));
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxBody));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, OnBody);
@@ -177,10 +202,20 @@ HttpResponse HttpClient::request(const std::string& method, const std::string& u
         throw SyncError(SyncErrorKind::Protocol, "Odpověď serveru je příliš velká (nad " +
                                                      std::to_string(limits_.maxBody >> 20) + " MiB); nic se nezměnilo.");
     if (rc != CURLE_OK) {
-        const std::string detail = error[0] ? error : curl_easy_strerror(rc);
-        switch (rc) {
-            case CURLE_OPERATION_TIMEDOUT:
-                throw SyncError(SyncErrorKind::Network, "Server neodpověděl v časovém limitu (" + detail + ").");
+        const std::string detail = collected.stalled ? "nic nepřišlo " + std::to_string(limits_.wait.count()) + " s"
+                                   : error[0]        ? std::string(error)
+                                                     : std::string(curl_easy_strerror(rc));
+        switch (collected.stalled ? CURLE_OPERATION_TIMEDOUT : rc) {
+            case CURLE_OPERATION_TIMEDOUT: {
+                double took = 0;
+                curl_easy_getinfo(c, CURLINFO_TOTAL_TIME, &took);
+                const bool whole = !collected.stalled && took >= static_cast<double>(limits_.total().count()) - 1;
+                throw SyncError(SyncErrorKind::Network,
+                                (whole ? "Odpověď serveru nepřišla celá ani za " + std::to_string(limits_.total().count())
+                                       : "Server neodpověděl v časovém limitu " + std::to_string(limits_.wait.count())) +
+                                    " s (" + detail + "); synchronizace skončila, příští ji dokončí. "
+                                    "Pomalému serveru dejte víc času volbou --timeout.");
+            }
             case CURLE_PEER_FAILED_VERIFICATION:
             case CURLE_SSL_CACERT_BADFILE:
             case CURLE_SSL_CONNECT_ERROR:
@@ -190,7 +225,8 @@ HttpResponse HttpClient::request(const std::string& method, const std::string& u
             case CURLE_UNSUPPORTED_PROTOCOL:
                 throw SyncError(SyncErrorKind::Refused, "Spojení odmítnuto: " + detail + ".");
             default:
-                throw SyncError(SyncErrorKind::Network, "Server je nedostupný (" + detail + ").");
+                throw SyncError(SyncErrorKind::Network, "Server je nedostupný (" + detail +
+                                                                 "); synchronizace skončila, příští ji dokončí.");
         }
     }
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.status);

@@ -20,10 +20,16 @@ struct HttpResponse {
     std::string location;  // the Location header of a redirect
 };
 
+// One number bounds the waits: the connection (TLS included) and any stretch
+// in which no byte moves; a request that keeps trickling is given up after
+// ten times that in all.
+inline constexpr int kDefaultTimeoutSeconds = 20;
+inline constexpr int kMaxTimeoutSeconds = 3600;
+
 struct HttpLimits {
-    std::chrono::seconds connect{10};
-    std::chrono::seconds total{60};
+    std::chrono::seconds wait{kDefaultTimeoutSeconds};
     std::size_t maxBody = std::size_t{8} << 20;
+    std::chrono::seconds total() const { return wait * 10; }
 };
 
 // Scheme, host and port of an absolute URL; throws SyncError (Usage) when it

@@ -98,6 +98,7 @@ std::optional<SyncSettings> LoadSettings(const std::filesystem::path& file) {
         else if (key == "cacert") s.cacert = value;
         else if (key == "dir") s.dir = value;
         else if (key == "calendar") s.calendar = value;
+        else if (key == "timeout") s.timeout = ParseTimeout(value, "Nastavení " + file.string() + ": timeout");
         else if (key == "password")
             throw SyncError(SyncErrorKind::Usage, "Nastavení " + file.string() +
                                                       ": heslo do souboru nepatří; uložte je do klíčenky nebo do ~/.netrc.");
@@ -111,6 +112,7 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& s) {
     if (!s.cacert.empty()) text += "cacert=" + s.cacert + "\n";
     if (!s.dir.empty()) text += "dir=" + s.dir + "\n";
     if (!s.calendar.empty()) text += "calendar=" + s.calendar + "\n";
+    if (s.timeout > 0) text += "timeout=" + std::to_string(s.timeout) + "\n";
     try {
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -118,6 +120,19 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& s) {
     } catch (const DataFileError& e) {
         throw SyncError(SyncErrorKind::Local, FileErrorMessage(e.facts()));
     }
+}
+
+int ParseTimeout(const std::string& text, const std::string& where) {
+    int value = 0;
+    bool digits = !text.empty() && text.size() <= 4;
+    for (char c : text) {
+        if (c < '0' || c > '9') digits = false;
+        else value = value * 10 + (c - '0');
+    }
+    if (!digits || value < 1 || value > kMaxTimeoutSeconds)
+        throw SyncError(SyncErrorKind::Usage, where + " „" + text + "“: čekejte celý počet sekund od 1 do " +
+                                                  std::to_string(kMaxTimeoutSeconds) + ".");
+    return value;
 }
 
 std::optional<std::string> NetrcPassword(const std::string& text, const std::string& host, const std::string& user) {

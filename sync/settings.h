@@ -12,6 +12,7 @@ struct SyncSettings {
     std::string cacert;  // empty: the system's certificates
     std::string dir;     // empty: the folder the printer uses
     std::string calendar;  // the printer's --calendar for the days; empty: its default
+    int timeout = 0;       // seconds the server is waited for (HttpLimits::wait); 0: the default
     friend bool operator==(const SyncSettings&, const SyncSettings&) = default;
 };
 
@@ -29,6 +30,10 @@ void SaveSettings(const std::filesystem::path& file, const SyncSettings& setting
 std::string FindPassword(const SyncSettings& settings, std::string& source);
 
 // The password for host and user in netrc text, as curl reads it.
+// Seconds for --timeout or timeout=: a whole number 1..kMaxTimeoutSeconds;
+// throws SyncError (Usage) for anything else.
+int ParseTimeout(const std::string& text, const std::string& where);
+
 std::optional<std::string> NetrcPassword(const std::string& text, const std::string& host, const std::string& user);
 
 }  // namespace kal::sync

@@ -15,10 +15,19 @@
 namespace kal::sync {
 
 const char* const kSyncUsage =
-    "Použití: liturgy sync [--server URL --user JMÉNO] [--cacert SOUBOR] [--calendar NÁZEV] [--dir ADRESÁŘ]\n"
+    "Použití: liturgy sync [--server URL --user JMÉNO] [--cacert SOUBOR] [--calendar KALENDÁŘ]\n"
+    "                      [--dir ADRESÁŘ] [--timeout SEKUNDY]\n"
     "Poznámky oběma směry a liturgické dny jedním směrem s kalendáři na serveru CalDAV.\n"
-    "Nastavení (bez hesla) se pamatuje,\n"
-    "příště stačí „liturgy sync“. Heslo: klíčenka, ~/.netrc, nebo LITURGIE_SYNC_PASSWORD.\n";
+    "  --server URL       adresa serveru (https://, http:// jen na tomto počítači)\n"
+    "  --user JMÉNO       uživatel na serveru\n"
+    "  --cacert SOUBOR    certifikační autorita serveru, nemá-li certifikát od známé\n"
+    "  --calendar KALENDÁŘ  čí slavení dne posílat (jako u rows)\n"
+    "  --dir ADRESÁŘ      kde je zapisy.dat (výchozí: tam, kde jej čte liturdos)\n"
+    "  --timeout SEKUNDY  jak dlouho čekat na spojení a na odpověď, která vázne (výchozí: 20)\n"
+    "Nastavení (bez hesla) se pamatuje, příště stačí „liturgy sync“.\n"
+    "Heslo: klíčenka (secret-tool), ~/.netrc, nebo LITURGIE_SYNC_PASSWORD; viz liturgy(1).\n"
+    "Návratový kód: 0 v souladu, 1 hotovo, ale něco čeká na příště, 2 volby, nastavení,\n"
+    "heslo nebo místní soubory, 3 server nebo síť.\n";
 
 namespace {
 
@@ -36,6 +45,7 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
                const std::filesystem::path& defaultDir, const ComposeDaysIn& composeDays, DayNumber today) {
     try {
         SyncSettings given;
+        std::string timeout;
         for (std::size_t i = 1; i < args.size(); ++i) {
             const std::string& a = args[i];
             if (a == "--help" || a == "-h") {
@@ -44,7 +54,7 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
             }
             std::string* target = a == "--server" ? &given.server : a == "--user" ? &given.user
                                   : a == "--cacert" ? &given.cacert : a == "--dir" ? &given.dir
-                                  : a == "--calendar" ? &given.calendar : nullptr;
+                                  : a == "--calendar" ? &given.calendar : a == "--timeout" ? &timeout : nullptr;
             if (!target) {
                 if (a == "--password")
                     throw SyncError(SyncErrorKind::Usage, "Heslo se na příkazové řádce nezadává (viděli by je ostatní); "
@@ -53,17 +63,19 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
             }
             if (i + 1 >= args.size()) throw SyncError(SyncErrorKind::Usage, "Volbě " + a + " chybí hodnota.");
             *target = args[++i];
+            if (target == &timeout) given.timeout = ParseTimeout(timeout, "Volba --timeout");
         }
         const std::optional<std::filesystem::path> file = SettingsFile();
         SyncSettings s;
         if (file)
             if (std::optional<SyncSettings> saved = LoadSettings(*file)) s = *saved;
-        const bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty() ||
-                             !given.calendar.empty();
+        bool changed = !given.server.empty() || !given.user.empty() || !given.cacert.empty() || !given.dir.empty() ||
+                             !given.calendar.empty() || given.timeout > 0;
         if (!given.server.empty()) s.server = given.server;
         if (!given.user.empty()) s.user = given.user;
         if (!given.cacert.empty()) s.cacert = std::filesystem::absolute(given.cacert).string();
         if (!given.calendar.empty()) s.calendar = given.calendar;
+        if (given.timeout > 0) s.timeout = given.timeout;
         if (!given.dir.empty()) s.dir = std::filesystem::absolute(given.dir).string();
         if (s.server.empty() || s.user.empty())
             throw SyncError(SyncErrorKind::Usage, "Poprvé uveďte --server URL a --user JMÉNO.\n" + std::string(kSyncUsage));
@@ -72,9 +84,20 @@ int RunCommand(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         CheckAllowed(s.server);
         std::string source;
         const std::string password = FindPassword(s, source);
-        HttpClient http(s.user, password, s.cacert.empty() ? std::nullopt : std::optional<std::string>(s.cacert));
+        HttpLimits limits;
+        if (s.timeout > 0) limits.wait = std::chrono::seconds(s.timeout);
+        HttpClient http(s.user, password, s.cacert.empty() ? std::nullopt : std::optional<std::string>(s.cacert),
+                        limits);
         CalDavClient dav(http, s.server);
-        const std::filesystem::path dir = s.dir.empty() ? defaultDir : std::filesystem::path(s.dir);
+        // The folder of the first run is kept: the timer's runs start
+        // elsewhere (systemd's in the home folder) and must sync the same file.
+        if (s.dir.empty()) {
+            std::filesystem::path used = std::filesystem::absolute(defaultDir).lexically_normal();
+            if (!used.has_filename() && used.has_relative_path()) used = used.parent_path();
+            s.dir = used.string();
+            changed = true;
+        }
+        const std::filesystem::path dir = s.dir;
         // One run at a time per folder (the timer's and one by hand): the
         // state files are each run's own until it ends.
         const std::filesystem::path lockFile = dir / "synchronizace.zamek";

@@ -252,9 +252,10 @@ TEST_F(Saving, OnlyTemporaryFilesOfKilledSavesGo) {
 
 TEST_F(Saving, CrAnd1aNeverReachTheFile) {
     for (const std::string& bad : {std::string("a\rb"), std::string("a\x1A" "b")}) {
-        store.assignEntries({{100, "old"}, {200, bad}});
+        const Entries held{{100, "old"}, {200, bad}};
+        store.assignEntries(held);
         EXPECT_EQ(test::ErrorKindOf([&] { test::SaveHeld(store); }), FileErrorKind::BadText);
-        EXPECT_THROW(SerializeComments(store.entries()), std::invalid_argument);
+        EXPECT_THROW(SerializeComments(held), std::invalid_argument);
         EXPECT_EQ(ReadBytes(file), kOld);
     }
     // A lone LF is an ordinary byte of the format and stays writable.
@@ -332,6 +333,33 @@ TEST_F(TwoPrograms, EachKeepsTheOthersComments) {
         return true;
     }));
     EXPECT_EQ(ReadBytes(file), SerializeComments({{200, "b wins"}, {300, "from b"}}));
+}
+
+// Another program rewrote the file in place with the same size and kept its
+// time (as cp -p or a restored backup may): the stamp is the one last seen,
+// yet the save must apply its change to what the file holds now.
+TEST_F(TwoPrograms, AChangeBehindAnUnchangedStampIsNotLost) {
+    CommentStore a(file);
+    a.loadComments();
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    const std::string theirs = SerializeComments({{100, "FIRST"}});
+    ASSERT_EQ(theirs.size(), ReadBytes(file).size());
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, theirs.data(), theirs.size(), 0), static_cast<ssize_t>(theirs.size()));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::futimens(fd, times), 0);
+        ::close(fd);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    ASSERT_TRUE(Edit(a, 200, "from a"));
+    EXPECT_EQ(ReadBytes(file), SerializeComments({{100, "FIRST"}, {200, "from a"}}));
 }
 
 TEST_F(TwoPrograms, TheEditCommandAppliesItsChangeToTheCurrentFile) {

@@ -43,8 +43,7 @@ TEST(CommentScreens, EnterTypesACommentStoredByteForByte) {
 
 TEST(CommentScreens, EscOrTheSameTextChangesNothingAndAnEmptyTextRemoves) {
     Harness h;
-    h.store.assignEntries({{h.today, "abc"}, {h.today + 3, "later"}});
-    h.store.saveComments([](CommentStore&) { return true; });
+    h.saveComments({{h.today, "abc"}, {h.today + 3, "later"}});
     const std::string before = h.file();
     h.console.key(kEnter);
     h.console.then([&] { EXPECT_EQ(Row(h.screen, 24, 37, 40), "abc "); });
@@ -66,7 +65,7 @@ TEST(CommentScreens, FullStoreMessageAfterTheTextIsTyped) {
     Harness h;
     std::vector<CommentEntry> full;
     for (int i = 0; i < maxComments; ++i) full.push_back({h.today + 100 + i, "x"});
-    h.store.assignEntries(full);
+    h.saveComments(full);
     h.console.key(kEnter).keys("new").key(kEnter);
     h.console.then([&] {
         EXPECT_EQ(Row(h.screen, 24, 2, 24), "         PLNA PAMET !!!");
@@ -86,8 +85,7 @@ TEST(CommentScreens, FullStoreMessageAfterTheTextIsTyped) {
 TEST(CommentScreens, PruneAsksAndRefusesTooRecentDays) {
     Harness h;
     const DayNumber t = h.today;
-    h.store.assignEntries({{t - 9, "old"}, {t - 8, "keep"}, {t + 2, "new"}});
-    h.store.saveComments([](CommentStore&) { return true; });
+    h.saveComments({{t - 9, "old"}, {t - 8, "keep"}, {t + 2, "new"}});
     const std::string before = h.file();
 
     h.scriptGoTo(t - 8, 1);
@@ -156,7 +154,7 @@ TEST(CommentScreens, ClicksInADialogAreDroppedAndAButtonHeldAtItsEndDoesNotAct) 
     Harness h;
     std::vector<CommentEntry> full;
     for (int i = 0; i < maxComments; ++i) full.push_back({h.today + 100 + i, "x"});
-    h.store.assignEntries(full);
+    h.saveComments(full);
     // Three clicks on the page-down rows while the editor is open.
     h.console.key(kEnter).click(40, 23).click(40, 23).click(40, 24).key(kEsc);
     // Two on "konec" during the date entry, one on a day during the question.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/comment_store.h"
 #include "data/feast_list.h"
@@ -35,6 +36,13 @@ struct Harness {
     }
     int run() { return app->run(false); }
     std::string file() const { return ReadFile(dir.path() / "zapisy.dat"); }
+    // The comments as a file the program finds at its start.
+    void saveComments(std::vector<CommentEntry> entries) {
+        store.saveComments([&](CommentStore& s) {
+            s.assignEntries(std::move(entries));
+            return true;
+        });
+    }
 
     DayNumber firstDay() const { return app->days().firstDay(); }
     // As the screen counts the list rows, from 1.

@@ -431,8 +431,7 @@ TEST(MainLoop, AWheelNotchOverTheDayListMovesOneDay) {
 
 TEST(MainLoop, APasteNeverRunsAsCommands) {
     Harness h;
-    h.store.assignEntries({{h.today, "abc"}});
-    h.store.saveComments([](CommentStore&) { return true; });
+    h.saveComments({{h.today, "abc"}});
     const std::string before = h.file();
     h.console.paste("\rd1\r1\r2030\r\x1b");
     h.console.script.push_back(test::ScriptConsole::Step(test::ScriptConsole::Step::Kind::Key, 0));

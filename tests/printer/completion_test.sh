@@ -26,8 +26,18 @@ expect() {
     fi
 }
 
-expect liturgy '' -- rows ics --help --version
+expect liturgy '' -- rows ics sync --help --version
 expect liturgy r -- rows
+expect liturgy s -- sync
+expect liturgy sync '' -- --server --user --cacert --calendar --dir --timeout --help
+expect liturgy sync --server https://kalendar.example/ --user marie '' -- --cacert --calendar --dir --timeout --help
+expect liturgy sync --calendar o -- olomouc ostrava
+expect liturgy sync --t -- --timeout
+expect liturgy sync --server '' --
+expect liturgy sync --user '' --
+expect liturgy sync --timeout '' --
+expect liturgy sync --style '' --
+expect liturgy sync --format '' --
 expect liturgy --h -- --help
 expect liturgy rows '' -- --from --days --style --non-catholic --dir --format --calendar --help
 expect liturgy ics '' -- --from --days --dir --non-catholic --marked-only --calendar --help
@@ -63,15 +73,20 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/data" "$scratch/dalsi" && touch "$scratch/dat.txt"
 expect liturgy ics --dir "$scratch/dat" -- "$scratch/data"
 expect liturgy rows --dir "$scratch/d" -- "$scratch/dalsi" "$scratch/data"
+expect liturgy sync --dir "$scratch/dat" -- "$scratch/data"
+expect liturgy sync --cacert "$scratch/dat" -- "$scratch/data" "$scratch/dat.txt"
 
-# Every option and value the printer's help names is completed somewhere.
+# Every option and value the printer's help and the sync's name is completed somewhere.
 help=$("$liturgy" --help)
-for word in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
+grep -q 'liturgy sync' <<<"$help" || { echo "FAIL: --help does not name sync"; failed=1; }
+for word in $(grep -o -- '--[a-z-]*' <<<"$help"$'\n'"$("$liturgy" sync --help)" | sort -u); do
     COMP_WORDS=(liturgy rows ''); COMP_CWORD=2; _liturgy
     rows=" ${COMPREPLY[*]} "
     COMP_WORDS=(liturgy ics ''); COMP_CWORD=2; _liturgy
     ics=" ${COMPREPLY[*]} "
-    if [[ $rows != *" $word "* && $ics != *" $word "* ]]; then
+    COMP_WORDS=(liturgy sync ''); COMP_CWORD=2; _liturgy
+    sync=" ${COMPREPLY[*]} "
+    if [[ $rows != *" $word "* && $ics != *" $word "* && $sync != *" $word "* ]]; then
         echo "FAIL: --help names $word, the completion does not"
         failed=1
     fi

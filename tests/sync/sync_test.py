@@ -151,11 +151,14 @@ class Proxy:
     """A plain-HTTP reverse proxy on 127.0.0.1 in front of the server; `hook`
     is called with the request's number (from 1), method and phase
     ("before" forwarding or "after" the server answered) and may return
-    "drop" to close the connection without an answer, or before forwarding
-    (status, headers, body) to answer in the server's place."""
+    "drop" to close the connection without an answer, before forwarding
+    (status, headers, body) to answer in the server's place, or a function
+    that writes an answer of its own (any bytes, at any pace) to the socket's
+    file; `path` holds the request's path meanwhile. `port`: listen where
+    an earlier proxy did."""
 
-    def __init__(self, server):
-        self.server, self.hook, self.count = server, None, 0
+    def __init__(self, server, port=0):
+        self.server, self.hook, self.count, self.path = server, None, 0, ""
         proxy = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -167,11 +170,16 @@ class Proxy:
             def handle_any(self):
                 proxy.count += 1
                 n = proxy.count
+                proxy.path = self.path
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length) if length else b""
                 verdict = proxy.hook(n, self.command, "before") if proxy.hook else None
                 if verdict == "drop":
                     self.close_connection = True
+                    return
+                if callable(verdict):
+                    self.close_connection = True
+                    verdict(self.wfile)
                     return
                 if isinstance(verdict, tuple):  # an answer of the test's own: (status, headers, body)
                     status, extra, data = verdict
@@ -205,7 +213,7 @@ class Proxy:
                     return self.handle_any
                 raise AttributeError(name)
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.httpd.handle_error = lambda request, address: None  # a client that gave up
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

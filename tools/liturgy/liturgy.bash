@@ -26,11 +26,11 @@ _liturgy()
 
     # The command is the first word; the options follow it.
     if ((COMP_CWORD <= 1)); then
-        COMPREPLY=($(compgen -W 'rows ics --help --version' -- "$cur"))
+        COMPREPLY=($(compgen -W 'rows ics sync --help --version' -- "$cur"))
         return 0
     fi
     local command=${COMP_WORDS[1]} i
-    [[ $command == rows || $command == ics ]] || return 0
+    [[ $command == rows || $command == ics || $command == sync ]] || return 0
 
     # The terminal program's rows have no --non-catholic: the two are not
     # offered together. The last --style counts.
@@ -52,10 +52,10 @@ _liturgy()
         --style)
             local styles=$'win\ndos'
             [[ $noncatholic ]] && styles=win
-            [[ $command != ics ]] && COMPREPLY=($(compgen -P "$prefix" -W "$styles" -- "$cur"))
+            [[ $command == rows ]] && COMPREPLY=($(compgen -P "$prefix" -W "$styles" -- "$cur"))
             return 0 ;;
         --format)
-            [[ $command != ics ]] && COMPREPLY=($(compgen -P "$prefix" -W $'text\ncsv\njson' -- "$cur"))
+            [[ $command == rows ]] && COMPREPLY=($(compgen -P "$prefix" -W $'text\ncsv\njson' -- "$cur"))
             return 0 ;;
         --calendar)
             COMPREPLY=($(compgen -P "$prefix" -W $'cz\ncechy\nmorava\npraha\nlitomerice\nhradec\nbudejovice\nplzen\nbrno\nolomouc\nostrava\ngeneral' -- "$cur"))
@@ -67,13 +67,19 @@ _liturgy()
         --from)
             COMPREPLY=($(compgen -P "$prefix" -W "$(date +%Y-%m-%d 2>/dev/null)" -- "$cur"))
             return 0 ;;
-        --days)
+        --cacert)
+            COMPREPLY=($(compgen -P "$prefix" -f -- "$cur"))
+            compopt -o filenames 2>/dev/null
+            return 0 ;;
+        --days|--server|--user|--timeout)
             return 0 ;;
     esac
     IFS=$' \t\n'
 
     local options
-    if [[ $command == ics ]]; then
+    if [[ $command == sync ]]; then
+        options='--server --user --cacert --calendar --dir --timeout --help'
+    elif [[ $command == ics ]]; then
         options='--from --days --dir --non-catholic --marked-only --calendar --help'
     else
         options='--from --days --style --non-catholic --dir --format --calendar --help'

@@ -32,6 +32,8 @@ const char* const kUsage =
     "                      [--calendar KALENDÁŘ]\n"
     "         liturgy ics [--from RRRR-MM-DD] [--days N] [--dir ADRESÁŘ]\n"
     "                     [--non-catholic] [--marked-only] [--calendar KALENDÁŘ]\n"
+    "         liturgy sync [--server URL --user JMÉNO] [--cacert SOUBOR] [--calendar KALENDÁŘ]\n"
+    "                      [--dir ADRESÁŘ] [--timeout SEKUNDY]\n"
     "\n"
     "rows vypíše liturgický kalendář po dnech, jeden řádek na den, v UTF-8.\n"
     "  --from RRRR-MM-DD  první den (výchozí: dnešek)\n"
@@ -48,7 +50,9 @@ const char* const kUsage =
     "ics vypíše dny jako kalendář iCalendar (RFC 5545) pro kalendářové programy,\n"
     "  jednu celodenní událost na den, z dat jako rows --style win.\n"
     "  --marked-only      jen neděle, pohyblivé svátky, vlastní svátky a dny s poznámkou\n"
-    "Soubory jen čte; chybějící soubor je prázdný seznam.\n";
+    "sync synchronizuje poznámky oběma směry a dny jedním směrem se serverem CalDAV\n"
+    "  (telefon); podrobnosti: liturgy sync --help a liturgy(1).\n"
+    "rows a ics soubory jen čtou; chybějící soubor je prázdný seznam.\n";
 
 namespace {
 
