@@ -48,8 +48,8 @@ std::string WeekdayText(DayNumber n);
 extern const char* const WeekdayNames[8];
 
 // The same texts written over out: a day list rewrites its texts for every
-// day, and keeping the strings' storage keeps that cheap.
-// AssignDateText (below) for any date.
+// day, and keeping the strings' storage keeps that cheap. This one writes any
+// date; AssignDateText (below) the usual ones inline and the others with it.
 void AssignDateTextInFull(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year);
 void AssignWeekdayText(std::string& out, int weekday);  // weekday 1..7
 
