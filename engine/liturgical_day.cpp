@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/easter.h"
 #include "engine/fixed_text.h"
@@ -128,13 +129,20 @@ struct LastDay {
     int weekday = 0;
     std::int32_t refsYear = 1 << 20;  // no 16-bit year
     YearReferences refs{};
+    bool countedOn = false;  // the day was counted on from the one before
+    // The date text of textDay, when it has 10 characters: the next day
+    // counted on changes only its day's two.
+    std::int64_t textDay = std::int64_t{1} << 40;
+    char dateText[10] = {};
 };
 
-[[gnu::always_inline]] inline void ComputeDay(DayNumber n, LiturgicalDay& out) {
+// Gives the thread's last day, now n.
+[[gnu::always_inline]] inline LastDay& ComputeDay(DayNumber n, LiturgicalDay& out) {
     thread_local LastDay last;
     out.dayNumber = n;
-    if (std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
-        last.date.year >= 1 && last.date.year <= 9999) {
+    last.countedOn = std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
+                     last.date.year >= 1 && last.date.year <= 9999;
+    if (last.countedOn) {
         out.date = {static_cast<std::int16_t>(last.date.day + 1), last.date.month, last.date.year};
         out.weekday = last.weekday == 7 ? 1 : last.weekday + 1;
     } else {
@@ -150,6 +158,7 @@ struct LastDay {
     last.date = out.date;
     last.weekday = out.weekday;
     ApplyRules(out);
+    return last;
 }
 
 // LITURDEN's movable feasts in the order in which a later one wins (no two
@@ -371,10 +380,11 @@ namespace {
 // Gives the weekday; with Keep the day's values go to *out as well. The
 // values stay in a local the lookups cannot reach, so that they can live in
 // registers across the lookups' calls.
+// forms: the weekday texts to write, else the plain ones.
 template <bool Keep>
-int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out) {
+int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out, const WeekdayForms* forms) {
     LiturgicalDay ld;
-    ComputeDay(n, ld);
+    LastDay& last = ComputeDay(n, ld);
 
     // Each field written once: a text of the same length is copied over the
     // last day's in place.
@@ -382,8 +392,19 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     const std::string_view comment = ctx.lookup ? ctx.lookup->commentFor(n) : std::string_view();
     if (!comment.empty()) OverwriteText(rec.comment, comment.data(), comment.size());
     else rec.comment.clear();
-    AssignWeekdayText(rec.weekdayName, ld.weekday);
-    AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
+    if (forms) OverwriteText(rec.weekdayName, (*forms)[ld.weekday], 8);
+    else AssignWeekdayText(rec.weekdayName, ld.weekday);
+    if (last.countedOn && last.textDay == std::int64_t{n} - 1) {
+        std::memcpy(last.dateText, kTwoDigits.blank[ld.date.day], 2);
+        last.textDay = n;
+        OverwriteText(rec.dateText, last.dateText, 10);
+    } else {
+        AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
+        if (rec.dateText.size() == 10) {
+            std::memcpy(last.dateText, rec.dateText.data(), 10);
+            last.textDay = n;
+        }
+    }
     if (ld.psalterWeek != 0) {
         const char digit = static_cast<char>('0' + ld.psalterWeek);
         if (rec.psalterWeek.size() == 1) rec.psalterWeek[0] = digit;
@@ -439,13 +460,17 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
 }  // namespace
 
 int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) {
-    return FillRecord<false>(n, rec, ctx, nullptr);
+    return FillRecord<false>(n, rec, ctx, nullptr, nullptr);
+}
+
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx, const WeekdayForms& forms) {
+    return FillRecord<false>(n, rec, ctx, nullptr, &forms);
 }
 
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx) { ComputeDayRecordWeekday(n, rec, ctx); }
 
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day) {
-    FillRecord<true>(n, rec, ctx, &day);
+    FillRecord<true>(n, rec, ctx, &day, nullptr);
 }
 
 }  // namespace kal

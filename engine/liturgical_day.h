@@ -145,6 +145,10 @@ MovableFeast LiturdenMovableFeast(const LiturgicalDay& day, bool catholicMode);
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx);
 // The same, giving the weekday index (1..7) as well.
 int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx);
+// Eight bytes of weekday text for each weekday 1..7 (row 0 unused).
+using WeekdayForms = char[8][8];
+// The same with rec.weekdayName from forms instead of the plain texts.
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx, const WeekdayForms& forms);
 // The same, keeping the day's computed values for a caller that needs more than the texts.
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day);
 

@@ -685,34 +685,29 @@ public:
         for (int w = 1; w <= 7; ++w) {
             Form& f = forms_[static_cast<std::size_t>(w)];
             const std::string_view text = DisplayWeekdayText(w);
-            std::memcpy(&f.text, text.data(), 8);
             f.size = static_cast<std::size_t>(EncodeDisplayUtf8(CodePage::Cp1250, text, f.utf8) - f.utf8);
         }
     }
     // Writes the display UTF-8 of rowText1 at out, with room for 3 bytes per byte.
     char* put(const DayRow& row, char* out) const {
         const std::string& t = row.rowText1;
+        // The text begins with the weekday's form (see DayRow).
         if (row.weekday >= 1 && row.weekday <= 7 && t.size() >= 8) {
             const Form& f = forms_[static_cast<std::size_t>(row.weekday)];
-            std::uint64_t head;
-            std::memcpy(&head, t.data(), 8);
-            if (head == f.text) {
-                std::memcpy(out, f.utf8, sizeof f.utf8);  // within the 3 bytes each of the eight
-                out += f.size;
-                if (t.size() == 18) {  // the years 1000 to 9999: a copy of known length
-                    std::memcpy(out, t.data() + 8, 10);
-                    return out + 10;
-                }
-                std::memcpy(out, t.data() + 8, t.size() - 8);
-                return out + (t.size() - 8);
+            std::memcpy(out, f.utf8, sizeof f.utf8);  // within the 3 bytes each of the eight
+            out += f.size;
+            if (t.size() == 18) {  // the years 1000 to 9999: a copy of known length
+                std::memcpy(out, t.data() + 8, 10);
+                return out + 10;
             }
+            std::memcpy(out, t.data() + 8, t.size() - 8);
+            return out + (t.size() - 8);
         }
         return EncodeDisplayUtf8(CodePage::Cp1250, t, out);
     }
 
 private:
     struct Form {
-        std::uint64_t text = 0;
         char utf8[24] = {};
         std::size_t size = 0;
     };
@@ -729,7 +724,12 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
         char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
         p = weekdays.put(row, p);
         *p++ = ' ';
-        p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        if (row.plainColumn && row.rowText2.size() == 10) {
+            std::memcpy(p, row.rowText2.data(), 10);
+            p += 10;
+        } else {
+            p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        }
         *p++ = ' ';
         if (!row.rowText3.empty()) p = third.put(row.rowText3, p);
         *p++ = '\n';
