@@ -643,33 +643,45 @@ struct Days {
 // another's place replaces it.
 class EncodedTexts {
 public:
+    // Room put needs at out past the text's UTF-8.
+    static constexpr std::size_t kOverrun = 64;
+
     EncodedTexts() : slots_(kSlots) {}
-    // Writes the display UTF-8 of text (code page 1250) at out; gives the end.
+    // Writes the display UTF-8 of text (code page 1250) at out, with room
+    // for kOverrun bytes more than it; gives the end. An empty text takes
+    // the same steps as any, so that the days without one cost no branch.
     char* put(std::string_view text, char* out) {
         Slot& slot = slots_[place(text)];
         if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size())) {
             slot.text.assign(text);
-            slot.utf8.resize(3 * text.size() + 1);
+            slot.utf8.resize(3 * text.size() + kOverrun);
             const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
-            slot.utf8.resize(static_cast<std::size_t>(end - slot.utf8.data()));
+            slot.size = static_cast<std::size_t>(end - slot.utf8.data());
         }
-        CopyShort(out, slot.utf8.data(), slot.utf8.size());
-        return out + slot.utf8.size();
+        // Most texts' UTF-8 fits in the fixed copy of kOverrun bytes.
+        const char* from = slot.utf8.data();
+        std::memcpy(out, from, 16);
+        std::memcpy(out + 16, from + 16, 16);
+        std::memcpy(out + 32, from + 32, 16);
+        std::memcpy(out + 48, from + 48, 16);
+        if (slot.size > kOverrun) std::memcpy(out, from, slot.size);
+        return out + slot.size;
     }
 
 private:
     static constexpr std::size_t kSlots = 1024;  // the limit of the feast file's 400 and more
     struct Slot {
         std::string text;
-        std::string utf8;
+        std::string utf8 = std::string(kOverrun, '\0');  // the UTF-8, then at least kOverrun bytes
+        std::size_t size = 0;
     };
     static std::size_t place(std::string_view text) {
         // Read as the text was just written (see SameShort): a short one by
         // its first and last byte.
-        std::uint64_t first;
+        std::uint64_t first = 0;
         if (text.size() >= 8)
             std::memcpy(&first, text.data(), 8);
-        else
+        else if (!text.empty())
             first = static_cast<unsigned char>(text.front()) | static_cast<unsigned>(static_cast<unsigned char>(text.back())) << 8;
         return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
@@ -721,7 +733,8 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
     EncodedTexts third;
     for (std::int64_t k = 0; k < days.count; ++k) {
         ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
-        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
+        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8 +
+                                 EncodedTexts::kOverrun);
         p = weekdays.put(row, p);
         *p++ = ' ';
         if (row.plainColumn && row.rowText2.size() == 10) {
