@@ -81,10 +81,12 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
         std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), rec.dateText.size());
     }
 
+    row.rowText3At = nullptr;
     if (rec.fixedFeast.empty() && rec.comment.empty()) {
         row.rowText3.clear();
     } else if (rec.comment.empty()) {
         OverwriteText(row.rowText3, rec.fixedFeast.data(), rec.fixedFeast.size());
+        row.rowText3At = rec.fixedFeastAt;
     } else {
         row.rowText3.assign(rec.fixedFeast);
         if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";

@@ -442,11 +442,15 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     // Where the user has none: the computed calendar's name when the files
     // turn it on (it is Catholic: KATOL=0 keeps it off), else LITURDOS's
     // built-in text, which the calendar's placing of the day replaces.
-    if (feast.empty() && ctx.lookup && (ctx.program == Program::Liturdos || ctx.catholicMode))
+    rec.fixedFeastAt = nullptr;
+    if (!feast.empty()) {
+        rec.fixedFeastAt = feast.data();
+    } else if (ctx.lookup && (ctx.program == Program::Liturdos || ctx.catholicMode)) {
         if (const std::string* named = ctx.lookup->calendarFeastFor(n, shown)) {
             feast = *named;
             fixed = nullptr;
         }
+    }
     if (!feast.empty()) OverwriteText(rec.fixedFeast, feast.data(), feast.size());
     else if (fixed) OverwriteText(rec.fixedFeast, fixed, 10);
     else rec.fixedFeast.clear();

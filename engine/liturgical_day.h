@@ -19,6 +19,10 @@ struct DayRecord {
     std::string movableFeast;
     std::string fixedFeast;
     std::string comment;
+    // Where the lookup keeps fixedFeast when it is the user's feast as
+    // feastFor gave it, else null. A caller whose lookup keeps each text
+    // unchanged in one place may know the text by it.
+    const char* fixedFeastAt = nullptr;
 };
 
 // The celebrations that a row's built-in texts already name (its movable

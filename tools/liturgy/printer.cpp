@@ -646,26 +646,26 @@ public:
     // Room put needs at out past the text's UTF-8.
     static constexpr std::size_t kOverrun = 64;
 
-    EncodedTexts() : slots_(kSlots) {}
+    EncodedTexts() : slots_(kSlots), stored_(kSlots) {}
     // Writes the display UTF-8 of text (code page 1250) at out, with room
-    // for kOverrun bytes more than it; gives the end. An empty text takes
-    // the same steps as any, so that the days without one cost no branch.
+    // for kOverrun bytes more than it; gives the end.
     char* put(std::string_view text, char* out) {
         Slot& slot = slots_[place(text)];
-        if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size())) {
-            slot.text.assign(text);
-            slot.utf8.resize(3 * text.size() + kOverrun);
-            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
-            slot.size = static_cast<std::size_t>(end - slot.utf8.data());
+        if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size()))
+            fill(slot, text);
+        return copy(slot, out);
+    }
+    // The same for a text the feast file keeps at `at`: the file is read once
+    // before the days, so each of its texts stays there unchanged, and the
+    // place tells it without comparing it.
+    char* putStored(const char* at, std::string_view text, char* out) {
+        const auto key = reinterpret_cast<std::uintptr_t>(at);
+        Slot& slot = stored_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 54)];  // 10 bits: kSlots
+        if (slot.at != at || slot.text.size() != text.size()) {
+            fill(slot, text);
+            slot.at = at;
         }
-        // Most texts' UTF-8 fits in the fixed copy of kOverrun bytes.
-        const char* from = slot.utf8.data();
-        std::memcpy(out, from, 16);
-        std::memcpy(out + 16, from + 16, 16);
-        std::memcpy(out + 32, from + 32, 16);
-        std::memcpy(out + 48, from + 48, 16);
-        if (slot.size > kOverrun) std::memcpy(out, from, slot.size);
-        return out + slot.size;
+        return copy(slot, out);
     }
 
 private:
@@ -674,7 +674,24 @@ private:
         std::string text;
         std::string utf8 = std::string(kOverrun, '\0');  // the UTF-8, then at least kOverrun bytes
         std::size_t size = 0;
+        const char* at = nullptr;  // stored_: where the file keeps the text
     };
+    static void fill(Slot& slot, std::string_view text) {
+        slot.text.assign(text);
+        slot.utf8.resize(3 * text.size() + kOverrun);
+        const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
+        slot.size = static_cast<std::size_t>(end - slot.utf8.data());
+    }
+    // Most texts' UTF-8 fits in the fixed moves of kOverrun bytes.
+    static char* copy(const Slot& slot, char* out) {
+        const char* from = slot.utf8.data();
+        std::memcpy(out, from, 16);
+        std::memcpy(out + 16, from + 16, 16);
+        std::memcpy(out + 32, from + 32, 16);
+        std::memcpy(out + 48, from + 48, 16);
+        if (slot.size > kOverrun) std::memcpy(out, from, slot.size);
+        return out + slot.size;
+    }
     static std::size_t place(std::string_view text) {
         // Read as the text was just written (see SameShort): a short one by
         // its first and last byte.
@@ -686,6 +703,7 @@ private:
         return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
     std::vector<Slot> slots_;
+    std::vector<Slot> stored_;
 };
 
 // The display UTF-8 of the weekdays' forms that begin the first texts, made
@@ -744,7 +762,8 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
             p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
         }
         *p++ = ' ';
-        if (!row.rowText3.empty()) p = third.put(row.rowText3, p);
+        if (!row.rowText3.empty())
+            p = row.rowText3At ? third.putStored(row.rowText3At, row.rowText3, p) : third.put(row.rowText3, p);
         *p++ = '\n';
         output.commit(p);
     }
