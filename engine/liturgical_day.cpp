@@ -65,7 +65,9 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
 // The season, the week value, the psalter week, the cycle and the Sunday's
 // number of out's day, whose date, weekday and reference days are set.
 // Outside the exact range a day can lie far from its year's reference days,
-// so the distance to them takes 64 bits.
+// so the distance to them takes 64 bits. Without AllDays the cycle is left
+// to the Sundays, whose label is the only text that shows it.
+template <bool AllDays>
 [[gnu::always_inline]] inline void ApplyRules(LiturgicalDay& out) {
     const DayNumber n = out.dayNumber;
     const DayNumber e = out.refs.easterDay;
@@ -96,8 +98,11 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
     out.psalterWeek = p;
 
     // A multiple of 3 above the lowest 16-bit year keeps the remainder in 0..2.
-    const auto year = static_cast<unsigned>(out.date.year + (n > k ? 0 : 2) + 3 * 32768);
-    out.readingCycle = static_cast<int>(year % 3) + 1;
+    out.readingCycle = 0;
+    if (AllDays || out.weekday == 7) {
+        const auto year = static_cast<unsigned>(out.date.year + (n > k ? 0 : 2) + 3 * 32768);
+        out.readingCycle = static_cast<int>(year % 3) + 1;
+    }
 
     out.sundayNumber = 0;
     if (out.weekday == 7) {
@@ -137,8 +142,11 @@ struct LastDay {
 };
 
 // Gives the thread's last day, now n.
+thread_local LastDay tLastDay;
+
+template <bool AllDays>
 [[gnu::always_inline]] inline LastDay& ComputeDay(DayNumber n, LiturgicalDay& out) {
-    thread_local LastDay last;
+    LastDay& last = tLastDay;
     out.dayNumber = n;
     last.countedOn = std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
                      last.date.year >= 1 && last.date.year <= 9999;
@@ -157,7 +165,7 @@ struct LastDay {
     last.dayNumber = n;
     last.date = out.date;
     last.weekday = out.weekday;
-    ApplyRules(out);
+    ApplyRules<AllDays>(out);
     return last;
 }
 
@@ -365,7 +373,7 @@ YearReferences ComputeYearReferences(std::int16_t year) {
 
 LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
     LiturgicalDay out{};
-    ComputeDay(n, out);
+    ComputeDay<true>(n, out);
     SetCycles(out);
     return out;
 }
@@ -384,7 +392,7 @@ namespace {
 template <bool Keep>
 int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out, const WeekdayForms* forms) {
     LiturgicalDay ld;
-    LastDay& last = ComputeDay(n, ld);
+    LastDay& last = ComputeDay<Keep>(n, ld);
 
     // Each field written once: a text of the same length is copied over the
     // last day's in place.
