@@ -646,7 +646,7 @@ public:
     // Room put needs at out past the text's UTF-8.
     static constexpr std::size_t kOverrun = 64;
 
-    EncodedTexts() : slots_(kSlots), stored_(kSlots) {}
+    EncodedTexts() : slots_(kSlots), known_(kSlots) {}
     // Writes the display UTF-8 of text (code page 1250) at out, with room
     // for kOverrun bytes more than it; gives the end.
     char* put(std::string_view text, char* out) {
@@ -657,15 +657,25 @@ public:
     }
     // The same for a text the feast file keeps at `at`: the file is read once
     // before the days, so each of its texts stays there unchanged, and the
-    // place tells it without comparing it.
+    // place tells it without comparing it. Their UTF-8 is kept in one block,
+    // in the order of the days that first showed them.
     char* putStored(const char* at, std::string_view text, char* out) {
         const auto key = reinterpret_cast<std::uintptr_t>(at);
-        Slot& slot = stored_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 54)];  // 10 bits: kSlots
-        if (slot.at != at || slot.text.size() != text.size()) {
-            fill(slot, text);
-            slot.at = at;
+        Known& known = known_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 54)];  // 10 bits: kSlots
+        if (known.at != at || known.textSize != text.size()) {
+            const std::size_t start = block_.size();
+            block_.resize(start + 3 * text.size() + kOverrun);
+            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, block_.data() + start);
+            known = {at, text.size(), start, static_cast<std::size_t>(end - (block_.data() + start))};
+            block_.resize(start + known.size + kOverrun);
         }
-        return copy(slot, out);
+        const char* from = block_.data() + known.start;
+        std::memcpy(out, from, 16);
+        std::memcpy(out + 16, from + 16, 16);
+        std::memcpy(out + 32, from + 32, 16);
+        std::memcpy(out + 48, from + 48, 16);
+        if (known.size > kOverrun) std::memcpy(out, from, known.size);
+        return out + known.size;
     }
 
 private:
@@ -674,7 +684,6 @@ private:
         std::string text;
         std::string utf8 = std::string(kOverrun, '\0');  // the UTF-8, then at least kOverrun bytes
         std::size_t size = 0;
-        const char* at = nullptr;  // stored_: where the file keeps the text
     };
     static void fill(Slot& slot, std::string_view text) {
         slot.text.assign(text);
@@ -703,7 +712,14 @@ private:
         return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
     std::vector<Slot> slots_;
-    std::vector<Slot> stored_;
+    struct Known {
+        const char* at = nullptr;  // where the file keeps the text
+        std::size_t textSize = 0;
+        std::size_t start = 0;  // of its UTF-8 in block_, followed by kOverrun bytes or more
+        std::size_t size = 0;
+    };
+    std::vector<Known> known_;
+    std::vector<char> block_;
 };
 
 // The display UTF-8 of the weekdays' forms that begin the first texts, made
