@@ -91,9 +91,18 @@ struct SeasonDay {
     const char* rankName;
 };
 
-SeasonDay SeasonDayOf(const LiturgicalDay& d) {
-    const DayNumber n = d.dayNumber;
-    const DayNumber e = d.refs.easterDay;
+// What the day of its season is worked out from.
+struct DayOfYear {
+    DayNumber n;
+    std::int16_t day, month;
+    int weekday;
+    Season season;
+    int sundayNumber;  // of Advent and Lent; else 0
+};
+
+SeasonDay SeasonDayOf(const DayOfYear& d, const YearReferences& refs) {
+    const DayNumber n = d.n;
+    const DayNumber e = refs.easterDay;
     const bool sunday = d.weekday == 7;
     if (n == e) return {1, Colour::White, "slavnost"};
     if (n == e - 2) return {1, Colour::Red, "velikonoční triduum"};
@@ -106,7 +115,7 @@ SeasonDay SeasonDayOf(const LiturgicalDay& d) {
     switch (d.season) {
         case Season::Advent:
             if (sunday) return {2, d.sundayNumber == 3 ? Colour::Rose : Colour::Violet, "neděle"};
-            return {d.date.day >= 17 ? 9 : 13, Colour::Violet, "všední den"};
+            return {d.day >= 17 ? 9 : 13, Colour::Violet, "všední den"};
         case Season::Lent:
             if (sunday) return {2, d.sundayNumber == 4 ? Colour::Rose : Colour::Violet, "neděle"};
             return {9, Colour::Violet, "všední den"};
@@ -114,7 +123,7 @@ SeasonDay SeasonDayOf(const LiturgicalDay& d) {
             return {sunday ? 2 : 13, Colour::White, sunday ? "neděle" : "všední den"};
         case Season::Christmas:
             if (sunday) return {6, Colour::White, "neděle"};
-            return {d.date.month == 12 ? 9 : 13, Colour::White, "všední den"};
+            return {d.month == 12 ? 9 : 13, Colour::White, "všední den"};
         case Season::Ordinary:
             break;
     }
@@ -127,6 +136,11 @@ std::string SeasonDayName(const LiturgicalDay& d) {
     return DayName(d, true);
 }
 
+std::int16_t DaysInMonth(int month, bool leap) {
+    constexpr std::int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 bool IsKey(const CalendarEntry* e, const char* key) { return std::strcmp(e->key, key) == 0; }
 
 // Where each entry is kept in the year, found in the order of precedence.
@@ -137,9 +151,24 @@ public:
         const DayNumber last = DayNumberOfDate(31, 12, static_cast<std::int16_t>(year));
         const std::size_t days = static_cast<std::size_t>(last - first_ + 1);
         days_.resize(days);
+        // The days counted on from 1 January: the whole day is computed only
+        // for the Sundays of Advent and Lent, whose number matters here.
+        const bool leap = days == 366;
+        DayOfYear d{first_, 1, 1, WeekdayOfDayNumber(first_), Season::Christmas, 0};
         for (std::size_t i = 0; i < days; ++i) {
-            days_[i].ld = ComputeLiturgicalDay(first_ + static_cast<DayNumber>(i));
-            days_[i].season = SeasonDayOf(days_[i].ld);
+            d.season = SeasonOfDay(d.n, refs_);
+            d.sundayNumber = 0;
+            if (d.weekday == 7 && (d.season == Season::Advent || d.season == Season::Lent))
+                d.sundayNumber = ComputeLiturgicalDay(d.n).sundayNumber;
+            days_[i].weekday = static_cast<std::int8_t>(d.weekday);
+            days_[i].ordinaryTime = d.season == Season::Ordinary;
+            days_[i].season = SeasonDayOf(d, refs_);
+            ++d.n;
+            d.weekday = d.weekday == 7 ? 1 : d.weekday + 1;
+            if (++d.day > DaysInMonth(d.month, leap)) {
+                d.day = 1;
+                ++d.month;
+            }
         }
         const std::span<const CalendarEntry> table = CalendarEntries();
         const std::vector<bool> kept = EntriesOfYear(year, layer);
@@ -166,7 +195,8 @@ public:
     }
 
     struct Day {
-        LiturgicalDay ld;
+        std::int8_t weekday;
+        bool ordinaryTime;
         SeasonDay season;
         const CalendarEntry* kept = nullptr;  // the solemnity, feast or memorial the day is kept as
         int keptRank = 13;
@@ -319,7 +349,7 @@ private:
     void placeSaturdayOfOurLady() {
         for (std::size_t i = 0; i < days_.size(); ++i) {
             const Day& d = days_[i];
-            if (d.ld.weekday == 6 && d.ld.season == Season::Ordinary && d.season.rank == 13 && d.kept == nullptr)
+            if (d.weekday == 6 && d.ordinaryTime && d.season.rank == 13 && d.kept == nullptr)
                 offer(first_ + static_cast<DayNumber>(i), ExtraOrder::SaturdayOfOurLady, &kSaturdayOfOurLady);
         }
     }
@@ -359,7 +389,8 @@ YearCelebrations::YearCelebrations(int year, CalendarLayer layer, SeasonNames na
             items_.push_back(FromEntry(d.kept, d.keptRank, CelebrationKind::Principal));
         } else {
             std::string_view name;
-            if (names == SeasonNames::Made) name = names_.emplace_back(SeasonDayName(d.ld));
+            if (names == SeasonNames::Made)
+                name = names_.emplace_back(SeasonDayName(ComputeLiturgicalDay(first_ + static_cast<DayNumber>(i))));
             items_.push_back({name, d.season.rank, d.season.rankName, d.season.colour, false,
                               CelebrationKind::Principal, nullptr});
         }
