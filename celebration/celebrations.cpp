@@ -65,10 +65,19 @@ std::vector<bool> EntriesOfYear(int year, CalendarLayer layer) {
     return kept;
 }
 
-DayNumber DateInYear(const EntryDate& d, const YearReferences& r, int year) {
+std::int16_t DaysInMonth(int month, bool leap) {
+    constexpr std::int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The day numbers of a year run on from its 1 January.
+DayNumber DateInYear(const EntryDate& d, const YearReferences& r, DayNumber firstDay, bool leap) {
     const DayNumber e = r.easterDay;
     switch (d.movable) {
-        case Movable::None: return DayNumberOfDate(d.day, d.month, static_cast<std::int16_t>(year));
+        case Movable::None: {
+            constexpr std::int16_t kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+            return firstDay + kDaysBefore[d.month - 1] + (leap && d.month > 2) + d.day - 1;
+        }
         case Movable::BaptismOfTheLord: return r.baptismSunday;
         case Movable::HolyFamily: return r.holyFamilyDay;
         case Movable::Ascension: return e + 39;
@@ -136,11 +145,6 @@ std::string SeasonDayName(const LiturgicalDay& d) {
     return DayName(d, true);
 }
 
-std::int16_t DaysInMonth(int month, bool leap) {
-    constexpr std::int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 bool IsKey(const CalendarEntry* e, const char* key) { return std::strcmp(e->key, key) == 0; }
 
 // Where each entry is kept in the year, found in the order of precedence.
@@ -176,7 +180,7 @@ public:
         for (const std::uint16_t i : EntriesByPrecedence()) {
             if (!kept[i]) continue;
             const CalendarEntry* e = &table[i];
-            const DayNumber at = DateInYear(e->date, refs_, year);
+            const DayNumber at = DateInYear(e->date, refs_, first_, leap);
             if (at < first_ || at > last) continue;
             entries_.push_back({e, at, EntryRank(*e)});
         }
