@@ -50,9 +50,9 @@ bool InYear(const CalendarEntry& e, int year) {
 
 // Which of the table's entries the calendar keeps in the year: per key the
 // one of the nearest calendar, without those it leaves out.
-std::vector<bool> EntriesOfYear(int year, CalendarLayer layer) {
+std::vector<char> EntriesOfYear(int year, CalendarLayer layer) {
     const std::span<const CalendarEntry> table = CalendarEntries();
-    std::vector<bool> kept(table.size());
+    std::vector<char> kept(table.size());
     bool found = false;
     for (const KeyedEntry& k : EntriesByKey()) {
         if (k.firstOfKey) found = false;
@@ -175,7 +175,7 @@ public:
             }
         }
         const std::span<const CalendarEntry> table = CalendarEntries();
-        const std::vector<bool> kept = EntriesOfYear(year, layer);
+        const std::vector<char> kept = EntriesOfYear(year, layer);
         entries_.reserve(table.size());
         for (const std::uint16_t i : EntriesByPrecedence()) {
             if (!kept[i]) continue;
@@ -186,6 +186,7 @@ public:
         }
         for (const Placed& p : entries_)
             if (p.entry->grade == Grade::Feast) at(p.day).feastDated = true;
+        extras_.reserve(entries_.size() / 2 + days / 7);  // the optional memorials and the Saturdays
         placeSolemnities();
         placeFeasts();
         placeMemorials();
@@ -295,6 +296,8 @@ private:
         // The memorials dated on each day, in the order of precedence: a list per day.
         std::vector<Linked> memorials;
         std::vector<std::size_t> withMemorials;
+        memorials.reserve(entries_.size());
+        withMemorials.reserve(entries_.size());
         for (const Placed& p : entries_) {
             if (p.entry->grade != Grade::Memorial) continue;
             Day& d = at(p.day);
