@@ -164,15 +164,10 @@ char* EncodeDisplayUtf8(CodePage cp, std::string_view bytes, char* out) {
     // Printable ASCII bytes (20..7E), eight at a time, are copied as they
     // are, up to the first other byte; the output has room for 3 bytes per
     // byte and 1 more.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHigh = kOnes * 0x80;
     while (end - p >= 8) {
         std::uint64_t word;
         std::memcpy(&word, p, 8);
-        // Below 80 (bit 7 cleared first, so nothing carries into the next
-        // byte), adding 60 sets bit 7 from 20 on and adding 01 only at 7F.
-        const std::uint64_t low7 = word & ~kHigh;
-        const std::uint64_t other = (word | ~(low7 + kOnes * 0x60) | (low7 + kOnes)) & kHigh;
+        const std::uint64_t other = NotPrintableAscii(word);
         std::memcpy(out, p, 8);
         if (other == 0) {
             out += 8;
@@ -184,6 +179,26 @@ char* EncodeDisplayUtf8(CodePage cp, std::string_view bytes, char* out) {
         out += printable;
         p += printable;
         out = EncodeByte(u.bytes[t], u.length[t], *p++, out);
+    }
+    // The last 1..7 bytes of a text of 8 or more: when the 8 that end it are
+    // printable from p on, the rest is copied too, in two overlapping moves.
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto rest = static_cast<std::size_t>(end - p);
+        if (rest != 0 && bytes.size() >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, end - 8, 8);
+            if ((NotPrintableAscii(word) >> (8 * (8 - rest))) == 0) {
+                if (rest >= 4) {
+                    std::memcpy(out, p, 4);
+                    std::memcpy(out + rest - 4, end - 4, 4);
+                } else {
+                    out[0] = p[0];
+                    out[rest / 2] = p[rest / 2];
+                    out[rest - 1] = p[rest - 1];
+                }
+                return out + rest;
+            }
+        }
     }
     for (; p != end; ++p) out = EncodeByte(u.bytes[t], u.length[t], *p, out);
     return out;

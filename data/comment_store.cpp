@@ -245,12 +245,6 @@ int CommentStore::findComment(DayNumber day) const {
     return i >= 0 ? static_cast<int>(i) + 1 : count() + 1;
 }
 
-std::string_view CommentStore::commentFor(DayNumber day) const {
-    if (days_.empty()) return {};
-    const int p = findComment(day);
-    return p <= count() ? std::string_view(entries_[static_cast<std::size_t>(p - 1)].text) : std::string_view();
-}
-
 void CommentStore::requireChangesAllowed() const {
     if (!changesAllowed()) throw std::logic_error("comment store refuses changes: " + refusalReason_);
 }

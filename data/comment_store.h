@@ -89,7 +89,11 @@ public:
     const CommentEntry& entry(int position) const { return entries_[position - 1]; }
     const std::vector<CommentEntry>& entries() const { return entries_; }
 
-    std::string_view commentFor(DayNumber day) const;
+    // Inline: the day list asks it for every row.
+    std::string_view commentFor(DayNumber day) const {
+        const std::ptrdiff_t i = days_.find(day);
+        return i >= 0 ? std::string_view(entries_[static_cast<std::size_t>(i)].text) : std::string_view();
+    }
     // The highest position of the day, or count() + 1 when it has none.
     int findComment(DayNumber day) const;
 

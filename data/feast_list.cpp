@@ -85,11 +85,26 @@ void FeastList::assignEntries(std::vector<FeastEntry> entries) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const double key = entries_[i].key;
         if (!(key > -1.0 && key < 33.0)) continue;  // NaN too
+        // For each of those days only the month nearest to 100 x (key - day)
+        // can lie within the tolerance of 1/100 month; its neighbours are
+        // asked as well, and the rule decides.
         const int whole = static_cast<int>(std::floor(key));
-        for (int day = std::max(1, whole - 1); day <= std::min(31, whole + 1); ++day)
-            for (int month = 1; month <= 12; ++month)
+        for (int day = std::max(1, whole - 1); day <= std::min(31, whole + 1); ++day) {
+            const int nearest = static_cast<int>(std::lround(100.0 * (key - day)));
+            for (int month = std::max(1, nearest - 1); month <= std::min(12, nearest + 1); ++month)
                 if (KeyMatches(kind_, key, feastKey(day, month)))
                     onDate_[DateSlot(day, month)] = static_cast<std::int16_t>(i);
+        }
+    }
+    dateTexts_.clear();
+    dateTextAt_.fill(0);
+    dateTextLength_.fill(0);
+    for (std::size_t slot = 0; slot < onDate_.size(); ++slot) {
+        if (onDate_[slot] < 0) continue;
+        const std::string& text = entries_[static_cast<std::size_t>(onDate_[slot])].text;
+        dateTextAt_[slot] = static_cast<std::uint32_t>(dateTexts_.size());
+        dateTextLength_[slot] = static_cast<std::uint32_t>(text.size());
+        dateTexts_ += text;
     }
 }
 
@@ -123,17 +138,13 @@ std::string FeastList::switchProblem(std::string_view fileName) const {
            name + "“ (zná " + names + "); vypočtený kalendář zůstává vypnutý";
 }
 
-std::string_view FeastList::feastFor(std::int16_t day, std::int16_t month) const {
-    std::ptrdiff_t i = -1;
-    if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
-        i = onDate_[DateSlot(day, month)];
-    } else {
-        // The engine asks for a date outside the calendar only for days
-        // before Julian Day 0; such dates are scanned.
-        const double x = feastKey(day, month);
-        for (i = static_cast<std::ptrdiff_t>(entries_.size()) - 1; i >= 0; --i)
-            if (KeyMatches(kind_, entries_[static_cast<std::size_t>(i)].key, x)) break;
-    }
+std::string_view FeastList::feastOutsideCalendar(std::int16_t day, std::int16_t month) const {
+    // The engine asks for a date outside the calendar only for days before
+    // Julian Day 0; such dates are scanned.
+    const double x = feastKey(day, month);
+    std::ptrdiff_t i = static_cast<std::ptrdiff_t>(entries_.size()) - 1;
+    for (; i >= 0; --i)
+        if (KeyMatches(kind_, entries_[static_cast<std::size_t>(i)].key, x)) break;
     return i >= 0 ? std::string_view(entries_[static_cast<std::size_t>(i)].text) : std::string_view();
 }
 

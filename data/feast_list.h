@@ -62,7 +62,14 @@ public:
     // the file exists but cannot be read.
     LoadResult loadFeasts(const std::filesystem::path& file, bool& catholicMode);
 
-    std::string_view feastFor(std::int16_t day, std::int16_t month) const;
+    // Inline for the dates of the calendar: the day list asks it for every row.
+    std::string_view feastFor(std::int16_t day, std::int16_t month) const {
+        if (day >= 1 && day <= 31 && month >= 1 && month <= 12) {
+            const auto slot = static_cast<std::size_t>(month * 32 + day);
+            return std::string_view(dateTexts_.data() + dateTextAt_[slot], dateTextLength_[slot]);
+        }
+        return feastOutsideCalendar(day, month);
+    }
     // The layer the switch line turns the computed calendar on with.
     std::optional<CalendarLayer> calendar() const { return calendar_; }
     // For a switch line naming no layer (the calendar stays off): the message
@@ -82,7 +89,14 @@ private:
     std::string unknownCalendarName_;
     // For every day 1..31 of every month 1..12, the position of its feast
     // (-1: none), made from the entries by the matching rule itself.
-    std::array<std::int16_t, 13 * 32> onDate_{};
+    std::array<std::int16_t, 13 * 32> onDate_{};  // month x 32 + day
+    // The texts of those feasts one after another in date order, where a day
+    // list going through the days finds them in turn: where each begins and
+    // how long it is (0: none).
+    std::string dateTexts_;
+    std::array<std::uint32_t, 13 * 32> dateTextAt_{};
+    std::array<std::uint32_t, 13 * 32> dateTextLength_{};
+    std::string_view feastOutsideCalendar(std::int16_t day, std::int16_t month) const;
 };
 
 }  // namespace kal

@@ -22,8 +22,11 @@ public:
         std::size_t size = 1;
         while (size < 2 * n) size *= 2, --shift_;
         slots_.assign(size, Slot{0, -1});
+        lowest_ = highest_ = values[0];
         // In position order, so that a later position replaces an earlier one.
         for (std::size_t i = 0; i < n; ++i) {
+            lowest_ = values[i] < lowest_ ? values[i] : lowest_;
+            highest_ = values[i] > highest_ ? values[i] : highest_;
             Slot& s = slots_[place(values[i])];
             s = {values[i], static_cast<std::int32_t>(i)};
         }
@@ -31,7 +34,12 @@ public:
     void clear() { slots_.clear(); }
     bool empty() const { return slots_.empty(); }
     // The 0-based last position of v, or -1.
-    std::ptrdiff_t find(std::int32_t v) const { return slots_.empty() ? -1 : slots_[place(v)].position; }
+    // A value outside the lowest and highest held (the days before and after
+    // the user's comments, most of a long list) costs two tests.
+    std::ptrdiff_t find(std::int32_t v) const {
+        if (slots_.empty() || v < lowest_ || v > highest_) return -1;
+        return slots_[place(v)].position;
+    }
 
 private:
     struct Slot {
@@ -48,6 +56,8 @@ private:
     }
     std::vector<Slot> slots_;
     int shift_ = 32;
+    std::int32_t lowest_ = 0;
+    std::int32_t highest_ = 0;
 };
 
 }  // namespace kal

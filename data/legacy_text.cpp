@@ -1,5 +1,7 @@
 #include "data/legacy_text.h"
 
+#include <algorithm>
+
 #include "data/data_files.h"
 
 namespace kal {
@@ -9,8 +11,8 @@ std::string_view TextInCodePage(std::string_view bytes, CodePage cp, bool utf8Wi
     if (marked) bytes.remove_prefix(3);
     else if (!utf8WithoutMark) return bytes;
     const std::string_view untilEof = bytes.substr(0, bytes.find('\x1A'));
-    bool hasHighBytes = false;
-    for (char c : untilEof) hasHighBytes |= static_cast<unsigned char>(c) >= 0x80;
+    const bool hasHighBytes = std::any_of(untilEof.begin(), untilEof.end(),
+                                          [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     if (!hasHighBytes || !IsValidUtf8(untilEof)) return bytes;
     scratch = *FromUtf8(cp, untilEof, '?');
     return scratch;
@@ -35,7 +37,7 @@ void LegacyTextReader::consumeLineEnd() {
 
 std::string_view LegacyTextReader::readLine() {
     const std::size_t start = pos_;
-    while (pos_ < data_.size() && !atLineEnd()) ++pos_;
+    pos_ = std::min(data_.find(lfMode_ ? '\n' : '\r', pos_), data_.size());
     const std::string_view line = data_.substr(start, pos_ - start);
     consumeLineEnd();
     return line;

@@ -33,8 +33,7 @@ std::span<const Celebration> StoreLookup::celebrationsOf(DayNumber day) const {
     return calendar_->day(day);
 }
 
-const std::string* StoreLookup::calendarFeastFor(DayNumber day, RowFeast shown) const {
-    if (!feasts_.calendar()) return nullptr;
+const std::string* StoreLookup::calendarName(DayNumber day, RowFeast shown) const {
     text_.clear();
     const Celebration* c = PrintedCelebration(celebrationsOf(day));
     if (!c || !c->entry || RowNames(shown, *c->entry)) return &text_;

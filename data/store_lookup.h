@@ -26,7 +26,9 @@ public:
     // What a printed Czech calendar names the day by (obligatory memorials
     // and above), short enough for the program's column, in its code page;
     // empty where the row already names it.
-    const std::string* calendarFeastFor(DayNumber day, RowFeast shown) const override;
+    const std::string* calendarFeastFor(DayNumber day, RowFeast shown) const override {
+        return feasts_.calendar() ? calendarName(day, shown) : nullptr;
+    }
 
     // The day's liturgical colour; none when the switch line is absent or
     // catholicMode is off, and before the reformed calendar.
@@ -34,6 +36,9 @@ public:
 
 private:
     std::span<const Celebration> celebrationsOf(DayNumber day) const;
+    // calendarFeastFor with the switch on; apart, so that the days without it
+    // cost a test.
+    const std::string* calendarName(DayNumber day, RowFeast shown) const;
 
     const CommentStore& comments_;
     const FeastList& feasts_;

@@ -108,7 +108,7 @@ DayNumber SundayOnOrBefore(DayNumber d) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) - static_cast<std::uint32_t>(back));
 }
 
-void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
+void AssignDateTextInFull(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
     char buf[32];  // "-32768.-32768.32769 pr.n.l." at most
     char* p = PutTwoColumns(buf, day);
     *p++ = '.';
@@ -124,7 +124,7 @@ void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std:
     const auto n = static_cast<std::size_t>(p - buf);
     // The years 1000 to 9999 give 10 characters: a copy of known length.
     if (n == 10) OverwriteText(out, buf, 10);
-    else OverwriteText(out, buf, n);
+    else out.assign(buf, n);
 }
 
 void AssignWeekdayText(std::string& out, int weekday) { OverwriteText(out, kWeekdayTexts.text[weekday], 8); }

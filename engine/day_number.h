@@ -5,7 +5,10 @@
 // Julian Day 0 (24 November -4713) to 31 December 9999. Outside that range the
 // 16-bit civil fields wrap, which keeps the programs running on any paging.
 #include <cstdint>
+#include <cstring>
 #include <string>
+
+#include "engine/fixed_text.h"
 
 namespace kal {
 
@@ -36,7 +39,7 @@ int WeekdayOfDayNumber(DayNumber n);
 // The Sunday on or before d; d itself when it is a Sunday.
 DayNumber SundayOnOrBefore(DayNumber d);
 
-// " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43.
+// " 5. 3.1997", "15. 3.  44 pr.n.l." for year -43: plain ASCII.
 std::string DateText(std::int16_t day, std::int16_t month, std::int16_t year);
 std::string DateTextOfDayNumber(DayNumber n);
 // Eight characters, plain ASCII: "pondeli " .. "nedele  ".
@@ -45,9 +48,27 @@ std::string WeekdayText(DayNumber n);
 extern const char* const WeekdayNames[8];
 
 // The same texts written over out: a day list rewrites its texts for every
-// day, and keeping the strings' storage keeps that cheap.
-void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year);
+// day, and keeping the strings' storage keeps that cheap. This one writes any
+// date; AssignDateText (below) the usual ones inline and the others with it.
+void AssignDateTextInFull(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year);
 void AssignWeekdayText(std::string& out, int weekday);  // weekday 1..7
+
+// A day list's dates, of the years 1000 to 9999, over the last day's of the
+// same length: written in place from the table, inline in the day's loop.
+inline void AssignDateText(std::string& out, std::int16_t day, std::int16_t month, std::int16_t year) {
+    if (out.size() == 10 && day >= 0 && day < 100 && month >= 0 && month < 100 && year >= 1000 && year <= 9999) {
+        char* p = out.data();
+        const auto y = static_cast<std::uint32_t>(year);
+        std::memcpy(p, kTwoDigits.blank[day], 2);
+        p[2] = '.';
+        std::memcpy(p + 3, kTwoDigits.blank[month], 2);
+        p[5] = '.';
+        std::memcpy(p + 6, kTwoDigits.zero[y / 100], 2);
+        std::memcpy(p + 8, kTwoDigits.zero[y % 100], 2);
+        return;
+    }
+    AssignDateTextInFull(out, day, month, year);
+}
 
 // Where the programs learn what day it is. Each reads it once at start and
 // passes the day on as a value, so a program left running past midnight keeps

@@ -33,26 +33,33 @@ std::string WeekdayDisplayForm(const std::string& plain) {
     return plain;
 }
 
+std::string_view DisplayWeekdayText(int weekday) {
+    return {kDisplayForms[static_cast<std::size_t>(weekday - 1)].display, 8};
+}
+
 void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx) {
     const int weekday = ComputeDayRecordWeekday(n, rec, ctx);
 
-    char info[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    // The column is written in place over the last day's (blanks first).
+    if (row.rowText2.size() != 10) row.rowText2.assign(10, ' ');
+    char* info = row.rowText2.data();
+    std::memset(info, ' ', 10);
     // Writes over the column from a 0-based position; never grows it. The
     // record's texts have their usual lengths on nearly every day: those are
     // copies of known length.
-    auto copyInto = [&info](std::size_t position, const std::string& source, std::size_t usual) {
-        if (source.size() == usual && position + usual <= sizeof info) {
+    auto copyInto = [info](std::size_t position, const std::string& source, std::size_t usual) {
+        if (source.empty()) return;
+        if (source.size() == usual && position + usual <= 10) {
             std::memcpy(info + position, source.data(), usual);
             return;
         }
-        for (std::size_t i = 0; i < source.size() && position + i < sizeof info; ++i) info[position + i] = source[i];
+        for (std::size_t i = 0; i < source.size() && position + i < 10; ++i) info[position + i] = source[i];
     };
     if (ctx.catholicMode) copyInto(0, rec.psalterWeek, 1);
     copyInto(2, rec.sundayLabel, 5);
     if (!ctx.catholicMode) info[2] = ' ';
     copyInto(7, rec.seasonCode, 3);
     copyInto(0, rec.movableFeast, 10);
-    OverwriteText(row.rowText2, info, 10);
 
     // The record's weekday text is the plain one for this weekday.
     const DisplayForm& form = kDisplayForms[static_cast<std::size_t>(weekday - 1)];
@@ -79,6 +86,7 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
     }
 
     row.weekend = weekday >= 6;
+    row.weekday = weekday;
 }
 
 }  // namespace kal

@@ -49,22 +49,23 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
     const DayNumber x = refs.christmasEve;
     const DayNumber k = refs.christTheKingSunday;
     const DayNumber b = refs.baptismSunday;
-    SeasonRule rule = SeasonRule::ChristTheKingWeek;
-    if (e - 46 <= n && n < e) rule = SeasonRule::Lent;
-    if (e <= n && n <= e + 49) rule = SeasonRule::EasterSeason;
-    if (k + 7 <= n && n <= x) rule = SeasonRule::Advent;
-    if (x < n) rule = SeasonRule::ChristmasInDecember;
-    if (n <= b) rule = SeasonRule::ChristmasInJanuary;
-    if (b < n && n < e - 46) rule = SeasonRule::OrdinaryTimeFromBaptism;
-    if (e + 49 < n && n < k) rule = SeasonRule::OrdinaryTimeToChristTheKing;
-    return rule;
+    // A later rule replacing an earlier one: the last that matches, found by
+    // testing from the last (most days are in Ordinary Time, the last two).
+    if (e + 49 < n && n < k) return SeasonRule::OrdinaryTimeToChristTheKing;
+    if (b < n && n < e - 46) return SeasonRule::OrdinaryTimeFromBaptism;
+    if (n <= b) return SeasonRule::ChristmasInJanuary;
+    if (x < n) return SeasonRule::ChristmasInDecember;
+    if (k + 7 <= n && n <= x) return SeasonRule::Advent;
+    if (e <= n && n <= e + 49) return SeasonRule::EasterSeason;
+    if (e - 46 <= n && n < e) return SeasonRule::Lent;
+    return SeasonRule::ChristTheKingWeek;
 }
 
 // The season, the week value, the psalter week, the cycle and the Sunday's
 // number of out's day, whose date, weekday and reference days are set.
 // Outside the exact range a day can lie far from its year's reference days,
 // so the distance to them takes 64 bits.
-void ApplyRules(LiturgicalDay& out) {
+[[gnu::always_inline]] inline void ApplyRules(LiturgicalDay& out) {
     const DayNumber n = out.dayNumber;
     const DayNumber e = out.refs.easterDay;
     const DayNumber x = out.refs.christmasEve;
@@ -129,7 +130,7 @@ struct LastDay {
     YearReferences refs{};
 };
 
-void ComputeDay(DayNumber n, LiturgicalDay& out) {
+[[gnu::always_inline]] inline void ComputeDay(DayNumber n, LiturgicalDay& out) {
     thread_local LastDay last;
     out.dayNumber = n;
     if (std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
@@ -402,7 +403,7 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
         *end++ = '.';
         const auto length = static_cast<std::size_t>(end - label);
         if (length == 5) OverwriteText(rec.sundayLabel, label, 5);  // a copy of known length
-        else OverwriteText(rec.sundayLabel, label, length);
+        else rec.sundayLabel.assign(label, length);
     } else {
         rec.sundayLabel.clear();
     }

@@ -60,7 +60,7 @@ TEST(StoreIndex, FortyCommentsOfOneDayTheLastWins) {
     store.assignEntries(entries);
     EXPECT_EQ(store.findComment(100), 197);
     EXPECT_EQ(store.commentFor(100), "c197");
-    ExpectCommentsAsScanned(store, 90, 110);
+    ExpectCommentsAsScanned(store, 90, 120);  // and the days below and above all of them
 
     // Removing the winner shows the one before it; a change of day moves the answer.
     store.removeComment(197);

@@ -173,6 +173,12 @@ TEST(DisplayUnicode, RawBufferWriterGivesTheSameBytes) {
                     const char* end = EncodeDisplayUtf8(cp, text, buffer.data());
                     ASSERT_EQ(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())), expected)
                         << "length " << length << ", byte 0x" << std::hex << b << " at " << std::dec << at;
+                    // The rows' inline writer, which copies 8 to 16 printable bytes itself.
+                    std::string shortBuffer(3 * length + 1, '\0');
+                    end = EncodeShortDisplayUtf8(cp, text, shortBuffer.data());
+                    ASSERT_EQ(std::string_view(shortBuffer.data(), static_cast<std::size_t>(end - shortBuffer.data())),
+                              expected)
+                        << "short writer: length " << length << ", byte 0x" << std::hex << b << " at " << std::dec << at;
                 }
             }
         }

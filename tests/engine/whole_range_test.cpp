@@ -123,6 +123,11 @@ TEST(WholeRangeTest, SampledDayNumbersKeepTheInvariants) {
             ComposeDayRow(n, rec, row, ctx);
             if (row.rowText2.size() != 10) fail("rowText2 \"" + row.rowText2 + '"');
             if (row.rowText1 != WeekdayDisplayForm(WeekdayText(n)) + DateTextOfDayNumber(n)) fail("rowText1");
+            // What the printer copies without encoding: the weekday's form it
+            // encoded once, then the date, plain ASCII.
+            if (row.weekday != wd || row.rowText1.compare(0, 8, DisplayWeekdayText(wd)) != 0) fail("weekday");
+            for (std::size_t i = 8; i < row.rowText1.size(); ++i)
+                if (row.rowText1[i] < 0x20 || row.rowText1[i] > 0x7E) fail("date not plain ASCII");
             if (row.rowText3 != (ctx.lookup ? "F | \xE8" : "")) fail("rowText3 \"" + row.rowText3 + '"');
             if (row.weekend != (wd >= 6)) fail("weekend");
         }

@@ -257,6 +257,26 @@ class SyncCase(unittest.TestCase):
             return subprocess.Popen(args, env=e, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         return subprocess.run(args, env=e, capture_output=True, text=True, timeout=RUN_SECONDS)
 
+    def firstSyncBehindProxy(self, comments):
+        """The comments synced once through a proxy the test can steer."""
+        proxy = Proxy(self.server)
+        self.addCleanup(proxy.close)
+        write_comments(self.comments, comments)
+        self.assertSynced(url=proxy.url)
+        return proxy
+
+    def refusedRun(self, proxy, method, answer, message):
+        """A later run that gets `answer` in the server's place for `method`:
+        exit 3 with the message."""
+        proxy.hook = lambda n, m, phase: answer if m == method and phase == "before" else None
+        try:
+            r = self.sync(first=False)
+        finally:
+            proxy.hook = None
+        self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
+        self.assertIn(message, r.stderr)
+        return r
+
     def assertSynced(self, *extra, **kw):
         r = self.sync(*extra, **kw)
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
@@ -398,10 +418,7 @@ class Faults(SyncCase):
         self.assertEqual(r.returncode, 0, r.stdout + r.stderr)
 
     def test_bad_answers_stop_the_run_with_nothing_written_here_and_the_next_run_carries_on(self):
-        proxy = Proxy(self.server)
-        self.addCleanup(proxy.close)
-        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
-        self.assertSynced(url=proxy.url)
+        proxy = self.firstSyncBehindProxy({"2026-12-24": "Štědrý den"})
         self.phone.put("2026-12-25", "Z telefonu")
         with open(self.comments, "rb") as f:
             before = f.read()
@@ -421,12 +438,7 @@ class Faults(SyncCase):
         ]
         for method, answer, message in cases:
             with self.subTest(answer=answer[:2]):
-                proxy.hook = lambda n, m, phase, method=method, answer=answer: (
-                    answer if m == method and phase == "before" else None)
-                r = self.sync(first=False)
-                proxy.hook = None
-                self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
-                self.assertIn(message, r.stderr)
+                self.refusedRun(proxy, method, answer, message)
                 with open(self.comments, "rb") as f:
                     self.assertEqual(f.read(), before)
         r = self.assertSynced(first=False)

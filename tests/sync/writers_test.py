@@ -414,10 +414,7 @@ class Answers(SyncCase):
     here, and a run with the server answering properly carries on."""
 
     def test_refusals_and_redirects_of_a_later_run(self):
-        proxy = Proxy(self.server)
-        self.addCleanup(proxy.close)
-        write_comments(self.comments, {"2026-12-24": "Štědrý den"})
-        self.assertSynced(url=proxy.url)
+        proxy = self.firstSyncBehindProxy({"2026-12-24": "Štědrý den"})
         self.phone.put("2026-12-25", "Z telefonu")
         write_comments(self.comments, {"2026-12-24": "Štědrý den", "2026-12-31": "Silvestr"})
         with open(self.comments, "rb") as f:
@@ -436,12 +433,7 @@ class Answers(SyncCase):
         ]
         for method, answer, message in cases:
             with self.subTest(method=method, status=answer[0]):
-                proxy.hook = lambda n, m, phase, method=method, answer=answer: (
-                    answer if m == method and phase == "before" else None)
-                r = self.sync(first=False)
-                proxy.hook = None
-                self.assertEqual(r.returncode, 3, r.stdout + r.stderr)
-                self.assertIn(message, r.stderr)
+                self.refusedRun(proxy, method, answer, message)
                 if method == "REPORT":
                     # Stopped before anything: the file and the state as they were.
                     with open(self.comments, "rb") as f:

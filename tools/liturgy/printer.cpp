@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <cstring>
 #include <span>
-#include <unordered_map>
 #include <exception>
 #include <memory>
 #include <new>
@@ -19,6 +18,7 @@
 #include "dos/day_row_layout.h"
 #include "engine/day_name.h"
 #include "engine/day_row.h"
+#include "engine/fixed_text.h"
 #include "engine/liturgical_day.h"
 #include "tools/liturgy/formats.h"
 #include "data/store_lookup.h"
@@ -637,36 +637,99 @@ struct Days {
 };
 
 // The UTF-8 of the third texts: those come from the files, the same feast
-// every year, so each is encoded once. As many as the files have texts (and
-// comments with their day's feast).
+// every year, so each is encoded once and kept in a place chosen by its
+// length and its first eight bytes (a shorter one's first and last byte); a
+// text found there is compared in full before its UTF-8 is used. A text in
+// another's place replaces it.
 class EncodedTexts {
 public:
+    EncodedTexts() : slots_(kSlots) {}
     // Writes the display UTF-8 of text (code page 1250) at out; gives the end.
-    char* put(const std::string& text, char* out) {
-        auto [it, added] = encoded_.try_emplace(text);
-        if (added) {
-            it->second.resize(3 * text.size() + 1);
-            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, it->second.data());
-            it->second.resize(static_cast<std::size_t>(end - it->second.data()));
+    char* put(std::string_view text, char* out) {
+        Slot& slot = slots_[place(text)];
+        if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size())) {
+            slot.text.assign(text);
+            slot.utf8.resize(3 * text.size() + 1);
+            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
+            slot.utf8.resize(static_cast<std::size_t>(end - slot.utf8.data()));
         }
-        std::memcpy(out, it->second.data(), it->second.size());
-        return out + it->second.size();
+        CopyShort(out, slot.utf8.data(), slot.utf8.size());
+        return out + slot.utf8.size();
     }
 
 private:
-    std::unordered_map<std::string, std::string> encoded_;
+    static constexpr std::size_t kSlots = 1024;  // the limit of the feast file's 400 and more
+    struct Slot {
+        std::string text;
+        std::string utf8;
+    };
+    static std::size_t place(std::string_view text) {
+        // Read as the text was just written (see SameShort): a short one by
+        // its first and last byte.
+        std::uint64_t first;
+        if (text.size() >= 8)
+            std::memcpy(&first, text.data(), 8);
+        else
+            first = static_cast<unsigned char>(text.front()) | static_cast<unsigned>(static_cast<unsigned char>(text.back())) << 8;
+        return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
+    }
+    std::vector<Slot> slots_;
+};
+
+// The display UTF-8 of the weekdays' forms that begin the first texts, made
+// once; the date after it is plain ASCII, its own UTF-8. A first text
+// beginning otherwise is encoded as it is.
+class EncodedWeekdays {
+public:
+    EncodedWeekdays() {
+        for (int w = 1; w <= 7; ++w) {
+            Form& f = forms_[static_cast<std::size_t>(w)];
+            const std::string_view text = DisplayWeekdayText(w);
+            std::memcpy(&f.text, text.data(), 8);
+            f.size = static_cast<std::size_t>(EncodeDisplayUtf8(CodePage::Cp1250, text, f.utf8) - f.utf8);
+        }
+    }
+    // Writes the display UTF-8 of rowText1 at out, with room for 3 bytes per byte.
+    char* put(const DayRow& row, char* out) const {
+        const std::string& t = row.rowText1;
+        if (row.weekday >= 1 && row.weekday <= 7 && t.size() >= 8) {
+            const Form& f = forms_[static_cast<std::size_t>(row.weekday)];
+            std::uint64_t head;
+            std::memcpy(&head, t.data(), 8);
+            if (head == f.text) {
+                std::memcpy(out, f.utf8, sizeof f.utf8);  // within the 3 bytes each of the eight
+                out += f.size;
+                if (t.size() == 18) {  // the years 1000 to 9999: a copy of known length
+                    std::memcpy(out, t.data() + 8, 10);
+                    return out + 10;
+                }
+                std::memcpy(out, t.data() + 8, t.size() - 8);
+                return out + (t.size() - 8);
+            }
+        }
+        return EncodeDisplayUtf8(CodePage::Cp1250, t, out);
+    }
+
+private:
+    struct Form {
+        std::uint64_t text = 0;
+        char utf8[24] = {};
+        std::size_t size = 0;
+    };
+    std::array<Form, 8> forms_{};
 };
 
 void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
     DayRecord rec;
     DayRow row;
+    const EncodedWeekdays weekdays;
     EncodedTexts third;
     for (std::int64_t k = 0; k < days.count; ++k) {
         ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
         char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
-        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText1, p);
+        p = weekdays.put(row, p);
         *p++ = ' ';
-        p = EncodeDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
         *p++ = ' ';
         if (!row.rowText3.empty()) p = third.put(row.rowText3, p);
         *p++ = '\n';
