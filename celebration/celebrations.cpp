@@ -124,7 +124,8 @@ SeasonDay SeasonDayOf(const DayOfYear& d, const YearReferences& refs) {
     switch (d.season) {
         case Season::Advent:
             if (sunday) return {2, d.sundayNumber == 3 ? Colour::Rose : Colour::Violet, "neděle"};
-            return {d.day >= 17 ? 9 : 13, Colour::Violet, "všední den"};
+            // The weekdays from 17 December take precedence over memorials.
+            return {d.month == 12 && d.day >= 17 ? 9 : 13, Colour::Violet, "všední den"};
         case Season::Lent:
             if (sunday) return {2, d.sundayNumber == 4 ? Colour::Rose : Colour::Violet, "neděle"};
             return {9, Colour::Violet, "všední den"};
@@ -140,7 +141,7 @@ SeasonDay SeasonDayOf(const DayOfYear& d, const YearReferences& refs) {
 }
 
 std::string SeasonDayName(const LiturgicalDay& d) {
-    if (d.season == Season::Advent && d.weekday != 7 && d.date.day >= 17)
+    if (d.season == Season::Advent && d.weekday != 7 && d.date.month == 12 && d.date.day >= 17)
         return std::string(CzechWeekdayName(d.weekday)) + " " + std::to_string(d.date.day) + ". prosince";
     return DayName(d, true);
 }
