@@ -101,6 +101,19 @@ struct CalendarEntry {
 
 std::span<const CalendarEntry> CalendarEntries();
 
+// The table's entries by key, made when compiling: each key's entries
+// together, the nearest calendar's first (a proper calendar's before its
+// parent's), then in the table's order. Indices into CalendarEntries().
+struct KeyedEntry {
+    std::uint16_t index;
+    bool firstOfKey;
+};
+std::span<const KeyedEntry> EntriesByKey();
+// Every entry in the order of precedence, made when compiling: by rank, the
+// feasts of the Lord and then the movable days first among equal ranks, then
+// in the table's order. Indices into CalendarEntries().
+std::span<const std::uint16_t> EntriesByPrecedence();
+
 // The rank of the entry in the table of liturgical days (1..13).
 int EntryRank(const CalendarEntry& e);
 // The title in at most 35 (LITURDEN) or 10 (LITURDOS) code-page bytes, UTF-8.

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <unordered_map>
+#include <tuple>
 #include <utility>
 
 #include "engine/day_name.h"
@@ -44,62 +44,40 @@ const char* GradeWord(Grade g) {
     return "nezávazná památka";
 }
 
-int Depth(CalendarLayer layer) {
-    int depth = 0;
-    for (auto l = ParentLayer(layer); l; l = ParentLayer(*l)) ++depth;
-    return depth;
-}
-
 bool InYear(const CalendarEntry& e, int year) {
     return e.fromYear <= year && (e.untilYear == 0 || year <= e.untilYear);
 }
 
-// Per calendar, the entries of each key it includes, the nearest calendar's
-// first and, within one calendar, in the table's order: worked out once, for
-// a calendar when it is first asked for (a program shows one).
-using KeyGroups = std::vector<std::vector<const CalendarEntry*>>;
-KeyGroups GroupsOf(CalendarLayer layer) {
-    KeyGroups g;
-    std::unordered_map<std::string_view, std::size_t> index;
-    for (const CalendarEntry& e : CalendarEntries()) {
-        if (!LayerIncludes(layer, e.layer)) continue;
-        auto [it, added] = index.try_emplace(e.key, g.size());
-        if (added) g.emplace_back();
-        g[it->second].push_back(&e);
+// Which of the table's entries the calendar keeps in the year: per key the
+// one of the nearest calendar, without those it leaves out.
+std::vector<char> EntriesOfYear(int year, CalendarLayer layer) {
+    const std::span<const CalendarEntry> table = CalendarEntries();
+    std::vector<char> kept(table.size());
+    bool found = false;
+    for (const KeyedEntry& k : EntriesByKey()) {
+        if (k.firstOfKey) found = false;
+        if (found) continue;
+        const CalendarEntry& e = table[k.index];
+        if (!LayerIncludes(layer, e.layer) || !InYear(e, year)) continue;
+        found = true;
+        if (e.grade != Grade::Removed) kept[k.index] = true;
     }
-    for (auto& list : g)
-        if (list.size() > 1)  // most keys have one entry: no sort, no buffer for it
-            std::stable_sort(list.begin(), list.end(), [](const CalendarEntry* a, const CalendarEntry* b) {
-                return Depth(a->layer) > Depth(b->layer);
-            });
-    return g;
-}
-
-const KeyGroups& GroupsOfLayer(CalendarLayer layer) {
-    static std::array<KeyGroups, kCalendarLayerCount> groups;
-    static std::array<std::once_flag, kCalendarLayerCount> made;
-    const auto l = static_cast<std::size_t>(layer);
-    std::call_once(made[l], [&] { groups[l] = GroupsOf(layer); });
-    return groups[l];
-}
-
-// The entries of the calendar kept in the year: per key the one of the
-// nearest calendar, without those it leaves out. In the table's order.
-std::vector<const CalendarEntry*> EntriesOfYear(int year, CalendarLayer layer) {
-    std::vector<const CalendarEntry*> kept;
-    for (const auto& list : GroupsOfLayer(layer)) {
-        const auto best = std::find_if(list.begin(), list.end(), [&](const CalendarEntry* e) { return InYear(*e, year); });
-        if (best != list.end() && (*best)->grade != Grade::Removed) kept.push_back(*best);
-    }
-    // The table is one array: its order is the entries' addresses.
-    std::sort(kept.begin(), kept.end());
     return kept;
 }
 
-DayNumber DateInYear(const EntryDate& d, const YearReferences& r, int year) {
+std::int16_t DaysInMonth(int month, bool leap) {
+    constexpr std::int16_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// The day numbers of a year run on from its 1 January.
+DayNumber DateInYear(const EntryDate& d, const YearReferences& r, DayNumber firstDay, bool leap) {
     const DayNumber e = r.easterDay;
     switch (d.movable) {
-        case Movable::None: return DayNumberOfDate(d.day, d.month, static_cast<std::int16_t>(year));
+        case Movable::None: {
+            constexpr std::int16_t kDaysBefore[] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+            return firstDay + kDaysBefore[d.month - 1] + (leap && d.month > 2) + d.day - 1;
+        }
         case Movable::BaptismOfTheLord: return r.baptismSunday;
         case Movable::HolyFamily: return r.holyFamilyDay;
         case Movable::Ascension: return e + 39;
@@ -122,9 +100,18 @@ struct SeasonDay {
     const char* rankName;
 };
 
-SeasonDay SeasonDayOf(const LiturgicalDay& d) {
-    const DayNumber n = d.dayNumber;
-    const DayNumber e = d.refs.easterDay;
+// What the day of its season is worked out from.
+struct DayOfYear {
+    DayNumber n;
+    std::int16_t day, month;
+    int weekday;
+    Season season;
+    int sundayNumber;  // of Advent and Lent; else 0
+};
+
+SeasonDay SeasonDayOf(const DayOfYear& d, const YearReferences& refs) {
+    const DayNumber n = d.n;
+    const DayNumber e = refs.easterDay;
     const bool sunday = d.weekday == 7;
     if (n == e) return {1, Colour::White, "slavnost"};
     if (n == e - 2) return {1, Colour::Red, "velikonoční triduum"};
@@ -137,7 +124,8 @@ SeasonDay SeasonDayOf(const LiturgicalDay& d) {
     switch (d.season) {
         case Season::Advent:
             if (sunday) return {2, d.sundayNumber == 3 ? Colour::Rose : Colour::Violet, "neděle"};
-            return {d.date.day >= 17 ? 9 : 13, Colour::Violet, "všední den"};
+            // The weekdays from 17 December take precedence over memorials.
+            return {d.month == 12 && d.day >= 17 ? 9 : 13, Colour::Violet, "všední den"};
         case Season::Lent:
             if (sunday) return {2, d.sundayNumber == 4 ? Colour::Rose : Colour::Violet, "neděle"};
             return {9, Colour::Violet, "všední den"};
@@ -145,7 +133,7 @@ SeasonDay SeasonDayOf(const LiturgicalDay& d) {
             return {sunday ? 2 : 13, Colour::White, sunday ? "neděle" : "všední den"};
         case Season::Christmas:
             if (sunday) return {6, Colour::White, "neděle"};
-            return {d.date.month == 12 ? 9 : 13, Colour::White, "všední den"};
+            return {d.month == 12 ? 9 : 13, Colour::White, "všední den"};
         case Season::Ordinary:
             break;
     }
@@ -153,7 +141,7 @@ SeasonDay SeasonDayOf(const LiturgicalDay& d) {
 }
 
 std::string SeasonDayName(const LiturgicalDay& d) {
-    if (d.season == Season::Advent && d.weekday != 7 && d.date.day >= 17)
+    if (d.season == Season::Advent && d.weekday != 7 && d.date.month == 12 && d.date.day >= 17)
         return std::string(CzechWeekdayName(d.weekday)) + " " + std::to_string(d.date.day) + ". prosince";
     return DayName(d, true);
 }
@@ -168,42 +156,70 @@ public:
         const DayNumber last = DayNumberOfDate(31, 12, static_cast<std::int16_t>(year));
         const std::size_t days = static_cast<std::size_t>(last - first_ + 1);
         days_.resize(days);
+        // The days counted on from 1 January: the whole day is computed only
+        // for the Sundays of Advent and Lent, whose number matters here.
+        const bool leap = days == 366;
+        DayOfYear d{first_, 1, 1, WeekdayOfDayNumber(first_), Season::Christmas, 0};
         for (std::size_t i = 0; i < days; ++i) {
-            days_[i].ld = ComputeLiturgicalDay(first_ + static_cast<DayNumber>(i));
-            days_[i].season = SeasonDayOf(days_[i].ld);
+            d.season = SeasonOfDay(d.n, refs_);
+            d.sundayNumber = 0;
+            if (d.weekday == 7 && (d.season == Season::Advent || d.season == Season::Lent))
+                d.sundayNumber = ComputeLiturgicalDay(d.n).sundayNumber;
+            days_[i].weekday = static_cast<std::int8_t>(d.weekday);
+            days_[i].ordinaryTime = d.season == Season::Ordinary;
+            days_[i].season = SeasonDayOf(d, refs_);
+            ++d.n;
+            d.weekday = d.weekday == 7 ? 1 : d.weekday + 1;
+            if (++d.day > DaysInMonth(d.month, leap)) {
+                d.day = 1;
+                ++d.month;
+            }
         }
-        for (const CalendarEntry* e : EntriesOfYear(year, layer)) {
-            const DayNumber at = DateInYear(e->date, refs_, year);
+        const std::span<const CalendarEntry> table = CalendarEntries();
+        const std::vector<char> kept = EntriesOfYear(year, layer);
+        entries_.reserve(table.size());
+        for (const std::uint16_t i : EntriesByPrecedence()) {
+            if (!kept[i]) continue;
+            const CalendarEntry* e = &table[i];
+            const DayNumber at = DateInYear(e->date, refs_, first_, leap);
             if (at < first_ || at > last) continue;
             entries_.push_back({e, at, EntryRank(*e)});
         }
-        // Stable: equal ranks keep the table's order, with the feasts of the
-        // Lord and the movable days (which cannot give way) first.
-        std::stable_sort(entries_.begin(), entries_.end(), [](const Placed& a, const Placed& b) {
-            if (a.rank != b.rank) return a.rank < b.rank;
-            const bool la = a.entry->flags & kOfTheLord, lb = b.entry->flags & kOfTheLord;
-            if (la != lb) return la;
-            const bool ma = a.entry->date.movable != Movable::None, mb = b.entry->date.movable != Movable::None;
-            return ma && !mb;
-        });
         for (const Placed& p : entries_)
             if (p.entry->grade == Grade::Feast) at(p.day).feastDated = true;
+        extras_.reserve(entries_.size() / 2 + days / 7);  // the optional memorials and the Saturdays
         placeSolemnities();
         placeFeasts();
         placeMemorials();
         placeSaturdayOfOurLady();
+        // A day's optional memorials, then its commemorations, each in the table's order.
+        std::sort(extras_.begin(), extras_.end(), [](const Extra& a, const Extra& b) {
+            if (a.day != b.day) return a.day < b.day;
+            if (a.order != b.order) return a.order < b.order;
+            return a.entry < b.entry;
+        });
     }
 
     struct Day {
-        LiturgicalDay ld;
+        std::int8_t weekday;
+        bool ordinaryTime;
         SeasonDay season;
         const CalendarEntry* kept = nullptr;  // the solemnity, feast or memorial the day is kept as
         int keptRank = 13;
         bool feastDated = false;               // some feast has this date (a solemnity moving on avoids it)
-        std::vector<const CalendarEntry*> optional;
-        std::vector<const CalendarEntry*> commemorated;
+        bool optionalsDropped = false;         // Mary, Mother of the Church leaves out the optional memorials
+        int firstMemorial = -1;                // the memorials dated on the day, a list in memorials_
     };
-    std::vector<Day>& days() { return days_; }
+    // What a day offers besides what it is kept as.
+    enum class ExtraOrder : std::uint8_t { Optional, SaturdayOfOurLady, Commemorated };
+    struct Extra {
+        std::uint16_t day;  // index in days()
+        ExtraOrder order;
+        const CalendarEntry* entry;
+    };
+    const std::vector<Day>& days() const { return days_; }
+    // In the order of the days.
+    const std::vector<Extra>& extras() const { return extras_; }
 
 private:
     struct Placed {
@@ -211,8 +227,13 @@ private:
         DayNumber day;
         int rank;
     };
+    struct Linked {
+        const Placed* placed;
+        int next;
+    };
 
-    Day& at(DayNumber n) { return days_[static_cast<std::size_t>(n - first_)]; }
+    std::size_t indexOf(DayNumber n) const { return static_cast<std::size_t>(n - first_); }
+    Day& at(DayNumber n) { return days_[indexOf(n)]; }
     bool inYear(DayNumber n) const { return n >= first_ && n < first_ + static_cast<DayNumber>(days_.size()); }
 
     // Free of the days of ranks 1 to 8.
@@ -224,6 +245,10 @@ private:
     void keep(DayNumber n, const CalendarEntry* e, int rank) {
         at(n).kept = e;
         at(n).keptRank = rank;
+    }
+
+    void offer(DayNumber n, ExtraOrder order, const CalendarEntry* e) {
+        extras_.push_back({static_cast<std::uint16_t>(indexOf(n)), order, e});
     }
 
     void placeSolemnities() {
@@ -269,25 +294,34 @@ private:
     }
 
     void placeMemorials() {
-        // The memorials dated on each day, in the order of precedence: runs
-        // of one day in lists sorted stably by the day.
-        std::vector<const Placed*> memorials, optionals;
+        // The memorials dated on each day, in the order of precedence: a list per day.
+        std::vector<Linked> memorials;
+        std::vector<std::size_t> withMemorials;
+        memorials.reserve(entries_.size());
+        withMemorials.reserve(entries_.size());
         for (const Placed& p : entries_) {
-            if (p.entry->grade == Grade::Memorial) memorials.push_back(&p);
-            if (p.entry->grade == Grade::OptionalMemorial) optionals.push_back(&p);
+            if (p.entry->grade != Grade::Memorial) continue;
+            Day& d = at(p.day);
+            const int added = static_cast<int>(memorials.size());
+            memorials.push_back({&p, -1});
+            if (d.firstMemorial < 0) {
+                d.firstMemorial = added;
+                withMemorials.push_back(indexOf(p.day));
+            } else {
+                int last = d.firstMemorial;
+                while (memorials[static_cast<std::size_t>(last)].next >= 0)
+                    last = memorials[static_cast<std::size_t>(last)].next;
+                memorials[static_cast<std::size_t>(last)].next = added;
+            }
         }
-        auto byDay = [](const Placed* a, const Placed* b) { return a->day < b->day; };
-        std::stable_sort(memorials.begin(), memorials.end(), byDay);
-        std::stable_sort(optionals.begin(), optionals.end(), byDay);
-        std::vector<DayNumber> optionalsDropped;
         std::vector<const Placed*> list;
-        for (auto run = memorials.begin(); run != memorials.end();) {
-            const DayNumber n = (*run)->day;
-            const auto runEnd = std::find_if(run, memorials.end(), [n](const Placed* p) { return p->day != n; });
-            list.assign(run, runEnd);
-            run = runEnd;
-            Day& d = at(n);
+        for (const std::size_t i : withMemorials) {
+            Day& d = days_[i];
+            const DayNumber n = first_ + static_cast<DayNumber>(i);
             if (d.kept != nullptr || d.season.rank <= 8) continue;  // impeded: left out
+            list.clear();
+            for (int m = d.firstMemorial; m >= 0; m = memorials[static_cast<std::size_t>(m)].next)
+                list.push_back(memorials[static_cast<std::size_t>(m)].placed);
             const auto motherOfChurch = std::find_if(list.begin(), list.end(), [](const Placed* p) {
                 return p->entry->date.movable == Movable::MaryMotherOfTheChurch;
             });
@@ -295,41 +329,37 @@ private:
                 // Mary, Mother of the Church prevails over the memorials of the day.
                 const Placed* m = *motherOfChurch;
                 list.assign(1, m);
-                optionalsDropped.push_back(n);
+                d.optionalsDropped = true;
             }
             const bool immaculateHeart = list.size() > 1 && std::any_of(list.begin(), list.end(), [](const Placed* p) {
                 return p->entry->date.movable == Movable::ImmaculateHeart;
             });
             if (d.season.rank == 9) {
-                for (const Placed* p : list) d.commemorated.push_back(p->entry);
+                for (const Placed* p : list) offer(n, ExtraOrder::Commemorated, p->entry);
                 continue;
             }
             if (immaculateHeart) {
                 // The Immaculate Heart and an obligatory memorial on one day are both optional.
-                for (const Placed* p : list) d.optional.push_back(p->entry);
+                for (const Placed* p : list) offer(n, ExtraOrder::Optional, p->entry);
                 continue;
             }
             // Of two obligatory memorials the higher in rank is kept.
             keep(n, list.front()->entry, list.front()->rank);
         }
-        for (const Placed* p : optionals) {
-            if (std::find(optionalsDropped.begin(), optionalsDropped.end(), p->day) != optionalsDropped.end()) continue;
-            Day& d = at(p->day);
-            if (d.kept != nullptr || d.season.rank <= 8) continue;
-            (d.season.rank == 9 ? d.commemorated : d.optional).push_back(p->entry);
-        }
-        // The table's order within each day.
-        for (Day& d : days_) {
-            auto byTable = [](const CalendarEntry* a, const CalendarEntry* b) { return a < b; };
-            std::sort(d.optional.begin(), d.optional.end(), byTable);
-            std::sort(d.commemorated.begin(), d.commemorated.end(), byTable);
+        for (const Placed& p : entries_) {
+            if (p.entry->grade != Grade::OptionalMemorial) continue;
+            const Day& d = at(p.day);
+            if (d.optionalsDropped || d.kept != nullptr || d.season.rank <= 8) continue;
+            offer(p.day, d.season.rank == 9 ? ExtraOrder::Commemorated : ExtraOrder::Optional, p.entry);
         }
     }
 
     void placeSaturdayOfOurLady() {
-        for (Day& d : days_)
-            if (d.ld.weekday == 6 && d.ld.season == Season::Ordinary && d.season.rank == 13 && d.kept == nullptr)
-                d.optional.push_back(&kSaturdayOfOurLady);
+        for (std::size_t i = 0; i < days_.size(); ++i) {
+            const Day& d = days_[i];
+            if (d.weekday == 6 && d.ordinaryTime && d.season.rank == 13 && d.kept == nullptr)
+                offer(first_ + static_cast<DayNumber>(i), ExtraOrder::SaturdayOfOurLady, &kSaturdayOfOurLady);
+        }
     }
 
     int year_;
@@ -337,6 +367,7 @@ private:
     DayNumber first_;
     std::vector<Day> days_;
     std::vector<Placed> entries_;
+    std::vector<Extra> extras_;
 };
 
 Celebration FromEntry(const CalendarEntry* e, int rank, CelebrationKind kind) {
@@ -347,46 +378,54 @@ Celebration FromEntry(const CalendarEntry* e, int rank, CelebrationKind kind) {
 
 }  // namespace
 
-YearCelebrations::YearCelebrations(int year, CalendarLayer layer)
+YearCelebrations::YearCelebrations(int year, CalendarLayer layer, SeasonNames names)
     : year_(year), layer_(layer), first_(DayNumberOfDate(1, 1, static_cast<std::int16_t>(year))) {
     const DayNumber last = DayNumberOfDate(31, 12, static_cast<std::int16_t>(year));
     const std::size_t days = static_cast<std::size_t>(last - first_ + 1);
     start_.assign(days + 1, 0);
     if (year < kFirstCelebrationYear || year > kLastCelebrationYear) return;
 
-    YearPlan plan(year, layer);
-    std::vector<YearPlan::Day>& planned = plan.days();
-    items_.reserve(days * 2);
+    const YearPlan plan(year, layer);
+    const std::vector<YearPlan::Day>& planned = plan.days();
+    const std::vector<YearPlan::Extra>& extras = plan.extras();
+    items_.reserve(days + extras.size());
+    auto extra = extras.begin();
     for (std::size_t i = 0; i < days; ++i) {
         start_[i] = static_cast<std::uint16_t>(items_.size());
         const YearPlan::Day& d = planned[i];
         if (d.kept) {
             items_.push_back(FromEntry(d.kept, d.keptRank, CelebrationKind::Principal));
         } else {
-            names_.push_back(SeasonDayName(d.ld));
-            items_.push_back({names_.back(), d.season.rank, d.season.rankName, d.season.colour, false,
+            std::string_view name;
+            if (names == SeasonNames::Made)
+                name = names_.emplace_back(SeasonDayName(ComputeLiturgicalDay(first_ + static_cast<DayNumber>(i))));
+            items_.push_back({name, d.season.rank, d.season.rankName, d.season.colour, false,
                               CelebrationKind::Principal, nullptr});
         }
-        for (const CalendarEntry* e : d.optional) items_.push_back(FromEntry(e, 12, CelebrationKind::Optional));
-        for (const CalendarEntry* e : d.commemorated)
-            items_.push_back(FromEntry(e, EntryRank(*e), CelebrationKind::Commemoration));
+        for (; extra != extras.end() && extra->day == i; ++extra) {
+            if (extra->order == YearPlan::ExtraOrder::Commemorated)
+                items_.push_back(FromEntry(extra->entry, EntryRank(*extra->entry), CelebrationKind::Commemoration));
+            else
+                items_.push_back(FromEntry(extra->entry, 12, CelebrationKind::Optional));
+        }
     }
     start_[days] = static_cast<std::uint16_t>(items_.size());
 }
 
-std::shared_ptr<const YearCelebrations> CelebrationsOfYear(int year, CalendarLayer layer) {
+std::shared_ptr<const YearCelebrations> CelebrationsOfYear(int year, CalendarLayer layer, SeasonNames names) {
     // A few years of every calendar stay; a program pages through a handful.
     constexpr std::size_t kKept = 64;
     static std::mutex mutex;
-    static std::map<std::pair<int, CalendarLayer>, std::shared_ptr<const YearCelebrations>> cache;
-    static std::deque<std::pair<int, CalendarLayer>> order;
-    const std::pair key{year, layer};
+    using Key = std::tuple<int, CalendarLayer, SeasonNames>;
+    static std::map<Key, std::shared_ptr<const YearCelebrations>> cache;
+    static std::deque<Key> order;
+    const Key key{year, layer, names};
     {
         const std::lock_guard lock(mutex);
         if (auto it = cache.find(key); it != cache.end()) return it->second;
     }
     // Computed outside the lock; two threads may both compute a year, one keeps it.
-    auto computed = std::make_shared<const YearCelebrations>(year, layer);
+    auto computed = std::make_shared<const YearCelebrations>(year, layer, names);
     const std::lock_guard lock(mutex);
     auto [it, added] = cache.try_emplace(key, computed);
     if (added) {
@@ -401,7 +440,7 @@ std::shared_ptr<const YearCelebrations> CelebrationsOfYear(int year, CalendarLay
 
 std::span<const Celebration> CelebrationCalendar::day(DayNumber n) {
     if (!year_ || n < year_->firstDay() || n > year_->lastDay())
-        year_ = CelebrationsOfYear(DateOfDayNumber(n).year, layer_);
+        year_ = CelebrationsOfYear(DateOfDayNumber(n).year, layer_, names_);
     return year_->day(n);
 }
 

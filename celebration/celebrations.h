@@ -43,9 +43,14 @@ struct Celebration {
     const CalendarEntry* entry;  // null for the day of its season
 };
 
+// Whether the days of their season are named ("Pondělí 2. týdne v mezidobí"):
+// a program that shows only the calendar's entries goes without, and their
+// name is then empty.
+enum class SeasonNames : bool { Made, Left };
+
 class YearCelebrations {
 public:
-    YearCelebrations(int year, CalendarLayer layer);
+    YearCelebrations(int year, CalendarLayer layer, SeasonNames names = SeasonNames::Made);
     // The texts point into the object: it stays where it was made.
     YearCelebrations(const YearCelebrations&) = delete;
     YearCelebrations& operator=(const YearCelebrations&) = delete;
@@ -71,18 +76,21 @@ private:
 };
 
 // The year's table, computed at the first request and kept.
-std::shared_ptr<const YearCelebrations> CelebrationsOfYear(int year, CalendarLayer layer);
+std::shared_ptr<const YearCelebrations> CelebrationsOfYear(int year, CalendarLayer layer,
+                                                           SeasonNames names = SeasonNames::Made);
 
 // A reader over the days of one calendar that keeps the year it last read:
 // cheap for a day list that moves a day at a time. One per thread.
 class CelebrationCalendar {
 public:
-    explicit CelebrationCalendar(CalendarLayer layer = CalendarLayer::Czech) : layer_(layer) {}
+    explicit CelebrationCalendar(CalendarLayer layer = CalendarLayer::Czech, SeasonNames names = SeasonNames::Made)
+        : layer_(layer), names_(names) {}
     CalendarLayer layer() const { return layer_; }
     std::span<const Celebration> day(DayNumber n);
 
 private:
     CalendarLayer layer_;
+    SeasonNames names_;
     std::shared_ptr<const YearCelebrations> year_;
 };
 

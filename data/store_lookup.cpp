@@ -28,7 +28,8 @@ bool RowNames(RowFeast shown, const CalendarEntry& entry) {
 std::span<const Celebration> StoreLookup::celebrationsOf(DayNumber day) const {
     const std::optional<CalendarLayer> layer = feasts_.calendar();
     if (!layer) return {};
-    if (!calendar_ || calendar_->layer() != *layer) calendar_.emplace(*layer);
+    // The rows show the entries of the calendar only: the days of their season go unnamed.
+    if (!calendar_ || calendar_->layer() != *layer) calendar_.emplace(*layer, SeasonNames::Left);
     return calendar_->day(day);
 }
 

@@ -371,6 +371,10 @@ YearReferences ComputeYearReferences(std::int16_t year) {
     return r;
 }
 
+Season SeasonOfDay(DayNumber n, const YearReferences& refs) {
+    return kRuleWeeks[static_cast<std::size_t>(RuleOf(n, refs))].season;
+}
+
 LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
     LiturgicalDay out{};
     ComputeDay<true>(n, out);

@@ -88,6 +88,9 @@ YearReferences ComputeYearReferences(std::int16_t year);
 
 enum class Season { Ordinary, Advent, Christmas, Lent, Easter };
 const char* SeasonCode(Season s);  // "MEZ", "ADV", "VAN", "POS", "VEL"
+// The season of day n of the civil year refs are of, without the rest of the
+// day: cheap for every day of a year.
+Season SeasonOfDay(DayNumber n, const YearReferences& refs);
 
 // The season rule day n falls under. The seven from Lent on are tested in
 // this order, a later match replacing an earlier one; each gives the season

@@ -16,11 +16,14 @@
 # has it loaded as a shared library.
 # Measure a build made as the package is (-DCMAKE_BUILD_TYPE=Release
 # -DKAL_DEBIAN_BUILD_FLAGS=ON): bind-now resolves every symbol at the start.
-# Usage: bench/dos/start.sh BUILD_DIR [LITURDOS]   (LITURDOS: another build's)
+# Usage: bench/dos/start.sh BUILD_DIR [LITURDOS [EARLIER]]
+#   LITURDOS: another build's; EARLIER: one more liturdos measured beside it
+#   in the same run (both ways), e.g. the build before a change.
 set -eu
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(realpath "$1")
 program=$(realpath "${2:-$build/dos/liturdos}")
+earlier=${3:+$(realpath "$3")}
 bench="$build/bench/dos"
 runs=${RUNS:-30}
 dir=$(mktemp -d)
@@ -44,6 +47,9 @@ valgrind --tool=callgrind --dump-instr=no --dump-after=doupdate_sp --callgrind-o
 set -- "liturdos|$dir/home|$program" "liturdos, files|$dir/shipped|$program" "C frame|$bench/bench_dos_bare_screen frame" \
     "C letters|$bench/bench_dos_bare_screen" "C++ frame|$bench/bench_dos_bare_screen_stdcxx frame" \
     "C++ letters|$bench/bench_dos_bare_screen_stdcxx"
+if [ -n "$earlier" ]; then
+    set -- "$@" "earlier|$dir/home|$earlier" "earlier, files|$dir/shipped|$earlier"
+fi
 printf '%-16s %12s %7s %7s\n' "program" "instructions" "x" "x files"
 base=""; files=""
 for run in "$@"; do

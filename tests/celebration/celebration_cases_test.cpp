@@ -301,6 +301,11 @@ TEST(Celebrations, ColoursAndNames) {
     EXPECT_EQ(ShortName10(wenceslaus), "Sv. Václav");
     EXPECT_EQ(Day(22, 12, 2025).front().name, "pondělí 22. prosince");
     EXPECT_EQ(Day(22, 12, 2025).front().rank, 9);
+    // Advent's last days count from 17 December, not from any 17th.
+    EXPECT_EQ(Day(28, 11, 2022).front().name, "pondělí 1. adventního týdne");
+    EXPECT_EQ(Day(28, 11, 2022).front().rank, 13);
+    EXPECT_EQ(Day(16, 12, 2026).front().rank, 13);
+    EXPECT_EQ(Day(17, 12, 2026).front().name, "čtvrtek 17. prosince");
     EXPECT_EQ(Day(29, 7, 2020).front().name, "Sv. Marty");
     EXPECT_EQ(Day(29, 7, 2021).front().name, "Sv. Marty, Marie a Lazara");
 }

@@ -108,5 +108,34 @@ TEST(CelebrationWalk, EveryDayOfEveryCalendarFrom1970To2200) {
     }
 }
 
+// A table made without the names of the days of their season holds the same
+// celebrations: only those names are left empty.
+TEST(CelebrationWalk, WithoutSeasonNamesOnlyThoseNamesAreLeft) {
+    for (int l = 0; l < kCalendarLayerCount; ++l) {
+        const auto layer = static_cast<CalendarLayer>(l);
+        SCOPED_TRACE(std::string(LayerName(layer)));
+        for (int year = 1969; year <= 2200; ++year) {
+            const YearCelebrations named(year, layer);
+            const YearCelebrations unnamed(year, layer, SeasonNames::Left);
+            ASSERT_EQ(unnamed.firstDay(), named.firstDay());
+            ASSERT_EQ(unnamed.lastDay(), named.lastDay());
+            for (DayNumber n = named.firstDay(); n <= named.lastDay(); ++n) {
+                const auto a = named.day(n), b = unnamed.day(n);
+                ASSERT_EQ(a.size(), b.size()) << year << " day " << n - named.firstDay();
+                for (std::size_t i = 0; i < a.size(); ++i) {
+                    const std::string where = std::to_string(year) + " day " + std::to_string(n - named.firstDay());
+                    ASSERT_EQ(b[i].entry, a[i].entry) << where;
+                    ASSERT_EQ(b[i].name, a[i].entry ? a[i].name : std::string_view()) << where;
+                    ASSERT_EQ(b[i].rank, a[i].rank) << where;
+                    ASSERT_EQ(b[i].rankName, a[i].rankName) << where;
+                    ASSERT_EQ(b[i].colour, a[i].colour) << where;
+                    ASSERT_EQ(b[i].blackAllowed, a[i].blackAllowed) << where;
+                    ASSERT_EQ(b[i].kind, a[i].kind) << where;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kal

@@ -183,6 +183,9 @@ TEST(LiturgicalWalkTest, EveryDayFrom1700To2199MatchesTheRules) {
             check("readingCycle", ld.readingCycle, x.cycle - 'A' + 1);
             check("sundayNumber", ld.sundayNumber, x.sundayNumber);
             check("weekday", ld.weekday, wd);
+            check("SeasonOfDay",
+                  std::string(SeasonCode(SeasonOfDay(n, ComputeYearReferences(static_cast<std::int16_t>(y))))),
+                  x.season);
 
             DayRecord rec;
             DayRow row;
