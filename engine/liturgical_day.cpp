@@ -45,7 +45,9 @@ constexpr RuleWeek kRuleWeeks[] = {
 };
 static_assert(std::size(kRuleWeeks) == static_cast<std::size_t>(SeasonRule::OrdinaryTimeToChristTheKing) + 1);
 
-SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
+// Inline: with SeasonOfDay as a second caller it would otherwise be a call
+// on every day of the rows.
+[[gnu::always_inline]] inline SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
     const DayNumber e = refs.easterDay;
     const DayNumber x = refs.christmasEve;
     const DayNumber k = refs.christTheKingSunday;
