@@ -25,6 +25,16 @@ constexpr std::array<DisplayForm, 7> kDisplayForms = {{
     {"nedele  ", "NED\xCCLE  "},
 }};
 
+// The display forms as the record takes them.
+struct DisplayTexts {
+    WeekdayForms text;
+    constexpr DisplayTexts() : text() {
+        for (std::size_t w = 1; w <= 7; ++w)
+            for (std::size_t i = 0; i < 8; ++i) text[w][i] = kDisplayForms[w - 1].display[i];
+    }
+};
+constexpr DisplayTexts kDisplayTexts;
+
 }  // namespace
 
 std::string WeekdayDisplayForm(const std::string& plain) {
@@ -38,7 +48,7 @@ std::string_view DisplayWeekdayText(int weekday) {
 }
 
 void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx) {
-    const int weekday = ComputeDayRecordWeekday(n, rec, ctx);
+    const int weekday = ComputeDayRecordWeekday(n, rec, ctx, kDisplayTexts.text);
 
     // The column is written in place over the last day's (blanks first).
     if (row.rowText2.size() != 10) row.rowText2.assign(10, ' ');
@@ -61,30 +71,30 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
     copyInto(7, rec.seasonCode, 3);
     copyInto(0, rec.movableFeast, 10);
 
-    // The record's weekday text is the plain one for this weekday.
-    const DisplayForm& form = kDisplayForms[static_cast<std::size_t>(weekday - 1)];
-    rec.weekdayName.resize(8);
-    std::memcpy(rec.weekdayName.data(), form.display, 8);
-
+    const char* form = kDisplayTexts.text[weekday];
     if (rec.dateText.size() == 10 && row.rowText1.size() == 18) {  // copies of known length
-        std::memcpy(row.rowText1.data(), form.display, 8);
+        std::memcpy(row.rowText1.data(), form, 8);
         std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), 10);
     } else {
         row.rowText1.resize(8 + rec.dateText.size());
-        std::memcpy(row.rowText1.data(), form.display, 8);
+        std::memcpy(row.rowText1.data(), form, 8);
         std::memcpy(row.rowText1.data() + 8, rec.dateText.data(), rec.dateText.size());
     }
 
+    row.rowText3At = nullptr;
     if (rec.fixedFeast.empty() && rec.comment.empty()) {
         row.rowText3.clear();
     } else if (rec.comment.empty()) {
         OverwriteText(row.rowText3, rec.fixedFeast.data(), rec.fixedFeast.size());
+        row.rowText3At = rec.fixedFeastAt;
     } else {
         row.rowText3.assign(rec.fixedFeast);
         if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";
         AppendConverted(row.rowText3, rec.comment, CzechCodePage::Cp852, CzechCodePage::Cp1250);
     }
 
+    // The pieces other than the movable feast are digits, letters, dots and blanks.
+    row.plainColumn = rec.movableFeast.empty();
     row.weekend = weekday >= 6;
     row.weekday = weekday;
 }

@@ -11,6 +11,8 @@ struct DayRow {
     std::string rowText1;  // weekday display form and date (the date plain ASCII)
     std::string rowText2;  // the 10-character information column
     std::string rowText3;  // fixed feast " | " comment, code page 1250
+    const char* rowText3At = nullptr;  // the record's fixedFeastAt when rowText3 is that feast alone
+    bool plainColumn = false;  // rowText2 is printable ASCII, its own UTF-8
     bool weekend = false;
     int weekday = 0;  // 1..7; rowText1 begins with its DisplayWeekdayText
 };

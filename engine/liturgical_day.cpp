@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/easter.h"
 #include "engine/fixed_text.h"
@@ -44,7 +45,9 @@ constexpr RuleWeek kRuleWeeks[] = {
 };
 static_assert(std::size(kRuleWeeks) == static_cast<std::size_t>(SeasonRule::OrdinaryTimeToChristTheKing) + 1);
 
-SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
+// Inline: with SeasonOfDay as a second caller it would otherwise be a call
+// on every day of the rows.
+[[gnu::always_inline]] inline SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
     const DayNumber e = refs.easterDay;
     const DayNumber x = refs.christmasEve;
     const DayNumber k = refs.christTheKingSunday;
@@ -64,7 +67,9 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
 // The season, the week value, the psalter week, the cycle and the Sunday's
 // number of out's day, whose date, weekday and reference days are set.
 // Outside the exact range a day can lie far from its year's reference days,
-// so the distance to them takes 64 bits.
+// so the distance to them takes 64 bits. Without AllDays the cycle is left
+// to the Sundays, whose label is the only text that shows it.
+template <bool AllDays>
 [[gnu::always_inline]] inline void ApplyRules(LiturgicalDay& out) {
     const DayNumber n = out.dayNumber;
     const DayNumber e = out.refs.easterDay;
@@ -95,8 +100,11 @@ SeasonRule RuleOf(DayNumber n, const YearReferences& refs) {
     out.psalterWeek = p;
 
     // A multiple of 3 above the lowest 16-bit year keeps the remainder in 0..2.
-    const auto year = static_cast<unsigned>(out.date.year + (n > k ? 0 : 2) + 3 * 32768);
-    out.readingCycle = static_cast<int>(year % 3) + 1;
+    out.readingCycle = 0;
+    if (AllDays || out.weekday == 7) {
+        const auto year = static_cast<unsigned>(out.date.year + (n > k ? 0 : 2) + 3 * 32768);
+        out.readingCycle = static_cast<int>(year % 3) + 1;
+    }
 
     out.sundayNumber = 0;
     if (out.weekday == 7) {
@@ -128,13 +136,23 @@ struct LastDay {
     int weekday = 0;
     std::int32_t refsYear = 1 << 20;  // no 16-bit year
     YearReferences refs{};
+    bool countedOn = false;  // the day was counted on from the one before
+    // The date text of textDay, when it has 10 characters: the next day
+    // counted on changes only its day's two.
+    std::int64_t textDay = std::int64_t{1} << 40;
+    char dateText[10] = {};
 };
 
-[[gnu::always_inline]] inline void ComputeDay(DayNumber n, LiturgicalDay& out) {
-    thread_local LastDay last;
+// Gives the thread's last day, now n.
+thread_local LastDay tLastDay;
+
+template <bool AllDays>
+[[gnu::always_inline]] inline LastDay& ComputeDay(DayNumber n, LiturgicalDay& out) {
+    LastDay& last = tLastDay;
     out.dayNumber = n;
-    if (std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
-        last.date.year >= 1 && last.date.year <= 9999) {
+    last.countedOn = std::int64_t{n} == last.dayNumber + 1 && last.date.day >= 1 && last.date.day <= 27 &&
+                     last.date.year >= 1 && last.date.year <= 9999;
+    if (last.countedOn) {
         out.date = {static_cast<std::int16_t>(last.date.day + 1), last.date.month, last.date.year};
         out.weekday = last.weekday == 7 ? 1 : last.weekday + 1;
     } else {
@@ -149,7 +167,8 @@ struct LastDay {
     last.dayNumber = n;
     last.date = out.date;
     last.weekday = out.weekday;
-    ApplyRules(out);
+    ApplyRules<AllDays>(out);
+    return last;
 }
 
 // LITURDEN's movable feasts in the order in which a later one wins (no two
@@ -360,7 +379,7 @@ Season SeasonOfDay(DayNumber n, const YearReferences& refs) {
 
 LiturgicalDay ComputeLiturgicalDay(DayNumber n) {
     LiturgicalDay out{};
-    ComputeDay(n, out);
+    ComputeDay<true>(n, out);
     SetCycles(out);
     return out;
 }
@@ -375,10 +394,11 @@ namespace {
 // Gives the weekday; with Keep the day's values go to *out as well. The
 // values stay in a local the lookups cannot reach, so that they can live in
 // registers across the lookups' calls.
+// forms: the weekday texts to write, else the plain ones.
 template <bool Keep>
-int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out) {
+int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out, const WeekdayForms* forms) {
     LiturgicalDay ld;
-    ComputeDay(n, ld);
+    LastDay& last = ComputeDay<Keep>(n, ld);
 
     // Each field written once: a text of the same length is copied over the
     // last day's in place.
@@ -386,8 +406,19 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     const std::string_view comment = ctx.lookup ? ctx.lookup->commentFor(n) : std::string_view();
     if (!comment.empty()) OverwriteText(rec.comment, comment.data(), comment.size());
     else rec.comment.clear();
-    AssignWeekdayText(rec.weekdayName, ld.weekday);
-    AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
+    if (forms) OverwriteText(rec.weekdayName, (*forms)[ld.weekday], 8);
+    else AssignWeekdayText(rec.weekdayName, ld.weekday);
+    if (last.countedOn && last.textDay == std::int64_t{n} - 1) {
+        std::memcpy(last.dateText, kTwoDigits.blank[ld.date.day], 2);
+        last.textDay = n;
+        OverwriteText(rec.dateText, last.dateText, 10);
+    } else {
+        AssignDateText(rec.dateText, ld.date.day, ld.date.month, ld.date.year);
+        if (rec.dateText.size() == 10) {
+            std::memcpy(last.dateText, rec.dateText.data(), 10);
+            last.textDay = n;
+        }
+    }
     if (ld.psalterWeek != 0) {
         const char digit = static_cast<char>('0' + ld.psalterWeek);
         if (rec.psalterWeek.size() == 1) rec.psalterWeek[0] = digit;
@@ -425,11 +456,15 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
     // Where the user has none: the computed calendar's name when the files
     // turn it on (it is Catholic: KATOL=0 keeps it off), else LITURDOS's
     // built-in text, which the calendar's placing of the day replaces.
-    if (feast.empty() && ctx.lookup && (ctx.program == Program::Liturdos || ctx.catholicMode))
+    rec.fixedFeastAt = nullptr;
+    if (!feast.empty()) {
+        rec.fixedFeastAt = feast.data();
+    } else if (ctx.lookup && (ctx.program == Program::Liturdos || ctx.catholicMode)) {
         if (const std::string* named = ctx.lookup->calendarFeastFor(n, shown)) {
             feast = *named;
             fixed = nullptr;
         }
+    }
     if (!feast.empty()) OverwriteText(rec.fixedFeast, feast.data(), feast.size());
     else if (fixed) OverwriteText(rec.fixedFeast, fixed, 10);
     else rec.fixedFeast.clear();
@@ -443,13 +478,17 @@ int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay
 }  // namespace
 
 int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx) {
-    return FillRecord<false>(n, rec, ctx, nullptr);
+    return FillRecord<false>(n, rec, ctx, nullptr, nullptr);
+}
+
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx, const WeekdayForms& forms) {
+    return FillRecord<false>(n, rec, ctx, nullptr, &forms);
 }
 
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx) { ComputeDayRecordWeekday(n, rec, ctx); }
 
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day) {
-    FillRecord<true>(n, rec, ctx, &day);
+    FillRecord<true>(n, rec, ctx, &day, nullptr);
 }
 
 }  // namespace kal

@@ -19,6 +19,10 @@ struct DayRecord {
     std::string movableFeast;
     std::string fixedFeast;
     std::string comment;
+    // Where the lookup keeps fixedFeast when it is the user's feast as
+    // feastFor gave it, else null. A caller whose lookup keeps each text
+    // unchanged in one place may know the text by it.
+    const char* fixedFeastAt = nullptr;
 };
 
 // The celebrations that a row's built-in texts already name (its movable
@@ -148,6 +152,10 @@ MovableFeast LiturdenMovableFeast(const LiturgicalDay& day, bool catholicMode);
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx);
 // The same, giving the weekday index (1..7) as well.
 int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx);
+// Eight bytes of weekday text for each weekday 1..7 (row 0 unused).
+using WeekdayForms = char[8][8];
+// The same with rec.weekdayName from forms instead of the plain texts.
+int ComputeDayRecordWeekday(DayNumber n, DayRecord& rec, const DayContext& ctx, const WeekdayForms& forms);
 // The same, keeping the day's computed values for a caller that needs more than the texts.
 void ComputeDayRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay& day);
 

@@ -101,6 +101,59 @@ TEST(DayRowTest, FeastAndCommentColumn) {
     EXPECT_EQ(Row(D(12, 1, 1997), off).rowText3, "\x9F | \xED");
 }
 
+// The printer knows a feast file's text by where the lookup keeps it: only
+// the user's feast as the lookup gave it may carry that place.
+TEST(DayRowTest, ThirdTextKnownByItsPlaceOnlyWhenItIsTheFilesFeast) {
+    class NamingLookup : public test::FakeLookup {
+    public:
+        bool on = false;
+        std::string name = "Calendar";
+        const std::string* calendarFeastFor(DayNumber, RowFeast) const override { return on ? &name : nullptr; }
+    };
+    NamingLookup lookup;
+    lookup.feasts[{13, 1}] = "Jan";
+    lookup.feasts[{14, 1}] = "Jan";
+    lookup.comments[D(14, 1, 1997)] = "abc";
+    const char* const jan13 = lookup.feasts[{13, 1}].data();
+    const char* const jan14 = lookup.feasts[{14, 1}].data();
+
+    struct Case {
+        DayNumber day;
+        Program program;
+        bool calendar;
+        const char* recordAt;
+        const char* rowAt;
+        const char* fixedFeast;
+    };
+    const Case cases[] = {
+        {D(13, 1, 1997), Program::Liturden, false, jan13, jan13, "Jan"},
+        {D(13, 1, 1997), Program::Liturden, true, jan13, jan13, "Jan"},     // the file's feast wins
+        {D(14, 1, 1997), Program::Liturden, false, jan14, nullptr, "Jan"},  // the row adds the comment
+        {D(15, 1, 1997), Program::Liturden, true, nullptr, nullptr, "Calendar"},
+        {D(15, 1, 1997), Program::Liturden, false, nullptr, nullptr, ""},
+        {D(19, 3, 2008), Program::Liturdos, false, nullptr, nullptr, "Josef     "},  // built in
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "day " << c.day << (c.calendar ? " with the calendar" : ""));
+        DayContext ctx;
+        ctx.program = c.program;
+        ctx.lookup = &lookup;
+        lookup.on = c.calendar;
+        DayRecord rec;
+        DayRow row;
+        rec.fixedFeastAt = "stale";
+        row.rowText3At = "stale";
+        if (c.program == Program::Liturdos) {
+            ComputeDayRecord(c.day, rec, ctx);
+        } else {
+            ComposeDayRow(c.day, rec, row, ctx);
+            EXPECT_EQ(row.rowText3At, c.rowAt);
+        }
+        EXPECT_EQ(rec.fixedFeast, c.fixedFeast);
+        EXPECT_EQ(rec.fixedFeastAt, c.recordAt);
+    }
+}
+
 TEST(DayRowTest, RecordIsLeftWithTheDisplayWeekday) {
     DayRecord rec;
     DayRow row;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/day_number.h"
+#include "engine/day_row.h"
 #include "test_support.h"
 
 namespace kal {
@@ -363,6 +364,54 @@ TEST(LiturgicalDayTest, OneRecordReusedForDaysOfEveryTextLength) {
     }
     EXPECT_EQ(Record(D(1, 1, 0)).dateText, " 1. 1.   1 pr.n.l.");
     EXPECT_EQ(Record(SundayOnOrBefore(D(15, 3, -43))).sundayLabel.size(), 5u);
+}
+
+// The day after the last is counted on, its date text from the last day's.
+// Runs of consecutive days over month, year and text-length changes, each
+// with something in between that a shortcut could trip on: another day's
+// computation, a second record, or a record whose texts the caller changed.
+TEST(LiturgicalDayTest, ConsecutiveDaysInAnyCompany) {
+    struct Run {
+        DayNumber from;
+        int days;
+    };
+    const Run runs[] = {
+        {D(20, 2, 1900), 15},   // no 29 February
+        {D(20, 2, 2000), 15},   // 29 February
+        {D(25, 12, 999), 12},   // a three-digit year into a four-digit one
+        {D(20, 12, 9999), 15},  // past the last exact day
+        {D(25, 12, 0), 12},     // before Christ into the year 1
+        {D(1, 1, 1997), 70},    // Sundays of two seasons
+    };
+    enum class Between { Nothing, OtherDay, OtherRecord, ChangedTexts, RowInstead };
+    const Between betweens[] = {Between::Nothing, Between::OtherDay, Between::OtherRecord, Between::ChangedTexts,
+                                Between::RowInstead};
+    for (const Run& run : runs) {
+        for (Between between : betweens) {
+            DayRecord rec, other;
+            DayRow row;
+            for (int k = 0; k < run.days; ++k) {
+                const DayNumber n = run.from + k;
+                SCOPED_TRACE(testing::Message() << "day " << n << ", in between " << static_cast<int>(between));
+                DayRecord& r = between == Between::OtherRecord && k % 2 == 1 ? other : rec;
+                if (between == Between::RowInstead && k % 2 == 1) {
+                    ComposeDayRow(n, r, row, DayContext{});
+                    EXPECT_EQ(row.rowText1.substr(8), DateTextOfDayNumber(n));
+                } else {
+                    ComputeDayRecord(n, r, DayContext{});
+                    EXPECT_EQ(r.weekdayName, WeekdayText(n));
+                }
+                EXPECT_EQ(r.dateText, DateTextOfDayNumber(n));
+                const LiturgicalDay ld = ComputeLiturgicalDay(n);
+                if (ld.weekday == 7) {
+                    ASSERT_FALSE(r.sundayLabel.empty());
+                    EXPECT_EQ(r.sundayLabel[0], "ABC"[ld.readingCycle - 1]);
+                }
+                if (between == Between::OtherDay) ComputeLiturgicalDay(n + 400);
+                if (between == Between::ChangedTexts) r.dateText.assign(r.dateText.size(), '#');
+            }
+        }
+    }
 }
 
 TEST(LiturgicalDayTest, UserFeastAndComment) {

@@ -122,6 +122,11 @@ TEST(WholeRangeTest, SampledDayNumbersKeepTheInvariants) {
             DayRow row;
             ComposeDayRow(n, rec, row, ctx);
             if (row.rowText2.size() != 10) fail("rowText2 \"" + row.rowText2 + '"');
+            // What the printer copies as its own UTF-8.
+            if (row.plainColumn)
+                for (char c : row.rowText2)
+                    if (c < 0x20 || c > 0x7E) fail("plain column \"" + row.rowText2 + '"');
+            if (row.plainColumn != rec.movableFeast.empty()) fail("plainColumn");
             if (row.rowText1 != WeekdayDisplayForm(WeekdayText(n)) + DateTextOfDayNumber(n)) fail("rowText1");
             // What the printer copies without encoding: the weekday's form it
             // encoded once, then the date, plain ASCII.

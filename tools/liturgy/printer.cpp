@@ -643,37 +643,83 @@ struct Days {
 // another's place replaces it.
 class EncodedTexts {
 public:
-    EncodedTexts() : slots_(kSlots) {}
-    // Writes the display UTF-8 of text (code page 1250) at out; gives the end.
+    // Room put needs at out past the text's UTF-8.
+    static constexpr std::size_t kOverrun = 64;
+
+    EncodedTexts() : slots_(kSlots), known_(kSlots) {}
+    // Writes the display UTF-8 of text (code page 1250) at out, with room
+    // for kOverrun bytes more than it; gives the end.
     char* put(std::string_view text, char* out) {
         Slot& slot = slots_[place(text)];
-        if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size())) {
-            slot.text.assign(text);
-            slot.utf8.resize(3 * text.size() + 1);
-            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
-            slot.utf8.resize(static_cast<std::size_t>(end - slot.utf8.data()));
+        if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size()))
+            fill(slot, text);
+        return copy(slot, out);
+    }
+    // The same for a text the feast file keeps at `at`: the file is read once
+    // before the days, so each of its texts stays there unchanged, and the
+    // place tells it without comparing it. Their UTF-8 is kept in one block,
+    // in the order of the days that first showed them.
+    char* putStored(const char* at, std::string_view text, char* out) {
+        const auto key = reinterpret_cast<std::uintptr_t>(at);
+        Known& known = known_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 54)];  // 10 bits: kSlots
+        if (known.at != at || known.textSize != text.size()) {
+            const std::size_t start = block_.size();
+            block_.resize(start + 3 * text.size() + kOverrun);
+            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, block_.data() + start);
+            known = {at, text.size(), start, static_cast<std::size_t>(end - (block_.data() + start))};
+            block_.resize(start + known.size + kOverrun);
         }
-        CopyShort(out, slot.utf8.data(), slot.utf8.size());
-        return out + slot.utf8.size();
+        const char* from = block_.data() + known.start;
+        std::memcpy(out, from, 16);
+        std::memcpy(out + 16, from + 16, 16);
+        std::memcpy(out + 32, from + 32, 16);
+        std::memcpy(out + 48, from + 48, 16);
+        if (known.size > kOverrun) std::memcpy(out, from, known.size);
+        return out + known.size;
     }
 
 private:
     static constexpr std::size_t kSlots = 1024;  // the limit of the feast file's 400 and more
     struct Slot {
         std::string text;
-        std::string utf8;
+        std::string utf8 = std::string(kOverrun, '\0');  // the UTF-8, then at least kOverrun bytes
+        std::size_t size = 0;
     };
+    static void fill(Slot& slot, std::string_view text) {
+        slot.text.assign(text);
+        slot.utf8.resize(3 * text.size() + kOverrun);
+        const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
+        slot.size = static_cast<std::size_t>(end - slot.utf8.data());
+    }
+    // Most texts' UTF-8 fits in the fixed moves of kOverrun bytes.
+    static char* copy(const Slot& slot, char* out) {
+        const char* from = slot.utf8.data();
+        std::memcpy(out, from, 16);
+        std::memcpy(out + 16, from + 16, 16);
+        std::memcpy(out + 32, from + 32, 16);
+        std::memcpy(out + 48, from + 48, 16);
+        if (slot.size > kOverrun) std::memcpy(out, from, slot.size);
+        return out + slot.size;
+    }
     static std::size_t place(std::string_view text) {
         // Read as the text was just written (see SameShort): a short one by
         // its first and last byte.
-        std::uint64_t first;
+        std::uint64_t first = 0;
         if (text.size() >= 8)
             std::memcpy(&first, text.data(), 8);
-        else
+        else if (!text.empty())
             first = static_cast<unsigned char>(text.front()) | static_cast<unsigned>(static_cast<unsigned char>(text.back())) << 8;
         return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
     std::vector<Slot> slots_;
+    struct Known {
+        const char* at = nullptr;  // where the file keeps the text
+        std::size_t textSize = 0;
+        std::size_t start = 0;  // of its UTF-8 in block_, followed by kOverrun bytes or more
+        std::size_t size = 0;
+    };
+    std::vector<Known> known_;
+    std::vector<char> block_;
 };
 
 // The display UTF-8 of the weekdays' forms that begin the first texts, made
@@ -685,34 +731,29 @@ public:
         for (int w = 1; w <= 7; ++w) {
             Form& f = forms_[static_cast<std::size_t>(w)];
             const std::string_view text = DisplayWeekdayText(w);
-            std::memcpy(&f.text, text.data(), 8);
             f.size = static_cast<std::size_t>(EncodeDisplayUtf8(CodePage::Cp1250, text, f.utf8) - f.utf8);
         }
     }
     // Writes the display UTF-8 of rowText1 at out, with room for 3 bytes per byte.
     char* put(const DayRow& row, char* out) const {
         const std::string& t = row.rowText1;
+        // The text begins with the weekday's form (see DayRow).
         if (row.weekday >= 1 && row.weekday <= 7 && t.size() >= 8) {
             const Form& f = forms_[static_cast<std::size_t>(row.weekday)];
-            std::uint64_t head;
-            std::memcpy(&head, t.data(), 8);
-            if (head == f.text) {
-                std::memcpy(out, f.utf8, sizeof f.utf8);  // within the 3 bytes each of the eight
-                out += f.size;
-                if (t.size() == 18) {  // the years 1000 to 9999: a copy of known length
-                    std::memcpy(out, t.data() + 8, 10);
-                    return out + 10;
-                }
-                std::memcpy(out, t.data() + 8, t.size() - 8);
-                return out + (t.size() - 8);
+            std::memcpy(out, f.utf8, sizeof f.utf8);  // within the 3 bytes each of the eight
+            out += f.size;
+            if (t.size() == 18) {  // the years 1000 to 9999: a copy of known length
+                std::memcpy(out, t.data() + 8, 10);
+                return out + 10;
             }
+            std::memcpy(out, t.data() + 8, t.size() - 8);
+            return out + (t.size() - 8);
         }
         return EncodeDisplayUtf8(CodePage::Cp1250, t, out);
     }
 
 private:
     struct Form {
-        std::uint64_t text = 0;
         char utf8[24] = {};
         std::size_t size = 0;
     };
@@ -726,12 +767,19 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
     EncodedTexts third;
     for (std::int64_t k = 0; k < days.count; ++k) {
         ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
-        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8);
+        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8 +
+                                 EncodedTexts::kOverrun);
         p = weekdays.put(row, p);
         *p++ = ' ';
-        p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        if (row.plainColumn && row.rowText2.size() == 10) {
+            std::memcpy(p, row.rowText2.data(), 10);
+            p += 10;
+        } else {
+            p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
+        }
         *p++ = ' ';
-        if (!row.rowText3.empty()) p = third.put(row.rowText3, p);
+        if (!row.rowText3.empty())
+            p = row.rowText3At ? third.putStored(row.rowText3At, row.rowText3, p) : third.put(row.rowText3, p);
         *p++ = '\n';
         output.commit(p);
     }
