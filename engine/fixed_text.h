@@ -123,7 +123,7 @@ inline bool SameShort(const char* a, const char* b, std::size_t n) {
 // A day list rewrites its texts for every day, mostly with texts of the same
 // length: those are copied over the old ones in place, which skips the
 // library's general replace.
-inline void OverwriteText(std::string& out, const char* p, std::size_t n) {
+[[gnu::always_inline]] inline void OverwriteText(std::string& out, const char* p, std::size_t n) {
     if (out.size() == n) {
         CopyShort(out.data(), p, n);
     } else {
