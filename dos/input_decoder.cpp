@@ -29,18 +29,14 @@ void Extended(std::vector<DecodedInput>& out, unsigned char code) {
 void Character(std::vector<DecodedInput>& out, char32_t c) { Emit(out, TypedKeyOf(c), false); }
 
 // The PC's code of function key f (1..12) under an xterm modifier parameter
-// (1 none, 2 Shift, 3 Alt, 5 Ctrl); 0 for the combinations the PC lacks.
+// (1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8). The PC has one code per key for
+// Shift, Ctrl and Alt; held together, Alt counts before Ctrl and Ctrl before
+// Shift, as the keyboard BIOS reads them (Meta is taken for Alt).
 unsigned char FunctionKey(int f, int modifier) {
     static constexpr unsigned char kTenBase[4] = {59, 84, 94, 104};
     static constexpr unsigned char kElevenBase[4] = {133, 135, 137, 139};
-    int set;
-    switch (modifier) {
-        case 0: case 1: set = 0; break;
-        case 2: set = 1; break;
-        case 5: set = 2; break;
-        case 3: set = 3; break;
-        default: return 0;
-    }
+    const int held = modifier > 1 && modifier <= 16 ? modifier - 1 : 0;
+    const int set = (held & 10) ? 3 : (held & 4) ? 2 : (held & 1) ? 1 : 0;
     return static_cast<unsigned char>(f <= 10 ? kTenBase[set] + f - 1 : kElevenBase[set] + f - 11);
 }
 

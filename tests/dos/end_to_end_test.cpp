@@ -532,6 +532,7 @@ TEST(EndToEnd, EveryFormOfAKeyCausesItsMove) {
         {"a terminal's name, a DCS reply", "", "", esc + "P>|tmux 3.3a" + esc + "\\", "", 0, "", ""},
         {"F1 with Shift", "", "", esc + "[1;2P", "", 0, "VYSVETLIVKY", "x"},
         {"F1 with Ctrl", "", "", esc + "[1;5P", "", 0, "VYSVETLIVKY", "x"},
+        {"F1 with Ctrl-Shift", "", "", esc + "[1;6P", "", 0, "VYSVETLIVKY", "x"},
         {"wheel down over the list", "", "", esc + "[<65;20;10M", "", 2, "22.12.2026", ""},
         {"wheel up over the list", "", "", esc + "[<64;20;10M", "", 1, "20.12.2026", ""},
         {"wheel over the status line", "", "", esc + "[<65;20;1M", "", 0, "", ""},

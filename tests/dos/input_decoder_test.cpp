@@ -83,8 +83,10 @@ const Case kCases[] = {
     {"pages", {"\x1b[5~\x1b[6~\x1b[5;2~\x1b[6;5~\x1b[5$\x1b[6^"}, false,
      "<PgUp> <PgDn> <PgUp> <PgDn> <PgUp> <PgDn>"},
     {"F1 in its forms", {"\x1bOP\x1b[11~\x1b[[A\x1b[1P"}, false, "<F1> <F1> <F1> <F1>"},
-    {"F1 with Shift, Ctrl, Alt, none for Ctrl-Shift", {"\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1b[1;6P\x1bO2P\x1b[11^"},
-     false, "<84> <94> <104> <84> <94>"},
+    {"F1 with Shift, Ctrl, Alt", {"\x1b[1;2P\x1b[1;5P\x1b[1;3P\x1bO2P\x1b[11^"}, false, "<84> <94> <104> <84> <94>"},
+    // Held together: Alt before Ctrl before Shift; Meta as Alt.
+    {"F1 with Ctrl-Shift, Alt-Shift, Ctrl-Alt, Meta", {"\x1b[1;6P\x1b[1;4P\x1b[1;7P\x1b[1;9P\x1b[12;6~"}, false,
+     "<94> <104> <104> <104> <95>"},
     {"further function keys", {"\x1bOS\x1b[15~\x1b[21~\x1b[23~\x1b[24;2~\x1b[[E"}, false,
      "<62> <63> <68> <133> <136> <63>"},
     {"Shift-Tab", {"\x1b[Z"}, false, "<15>"},
