@@ -653,7 +653,7 @@ public:
         Slot& slot = slots_[place(text)];
         if (slot.text.size() != text.size() || !SameShort(slot.text.data(), text.data(), text.size()))
             fill(slot, text);
-        return copy(slot, out);
+        return copy(slot.utf8.data(), slot.size, out);
     }
     // The same for a text the feast file keeps at `at`: the file is read once
     // before the days, so each of its texts stays there unchanged, and the
@@ -669,13 +669,7 @@ public:
             known = {at, text.size(), start, static_cast<std::size_t>(end - (block_.data() + start))};
             block_.resize(start + known.size + kOverrun);
         }
-        const char* from = block_.data() + known.start;
-        std::memcpy(out, from, 16);
-        std::memcpy(out + 16, from + 16, 16);
-        std::memcpy(out + 32, from + 32, 16);
-        std::memcpy(out + 48, from + 48, 16);
-        if (known.size > kOverrun) std::memcpy(out, from, known.size);
-        return out + known.size;
+        return copy(block_.data() + known.start, known.size, out);
     }
 
 private:
@@ -691,15 +685,15 @@ private:
         const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, slot.utf8.data());
         slot.size = static_cast<std::size_t>(end - slot.utf8.data());
     }
-    // Most texts' UTF-8 fits in the fixed moves of kOverrun bytes.
-    static char* copy(const Slot& slot, char* out) {
-        const char* from = slot.utf8.data();
+    // Most texts' UTF-8 fits in the fixed moves of kOverrun bytes; from
+    // holds at least that many.
+    static char* copy(const char* from, std::size_t size, char* out) {
         std::memcpy(out, from, 16);
         std::memcpy(out + 16, from + 16, 16);
         std::memcpy(out + 32, from + 32, 16);
         std::memcpy(out + 48, from + 48, 16);
-        if (slot.size > kOverrun) std::memcpy(out, from, slot.size);
-        return out + slot.size;
+        if (size > kOverrun) std::memcpy(out, from, size);
+        return out + size;
     }
     static std::size_t place(std::string_view text) {
         // Read as the text was just written (see SameShort): a short one by
