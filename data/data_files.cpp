@@ -332,24 +332,28 @@ void ReadWholeDescriptor(int fd, const std::filesystem::path& file, std::string&
     RequireRegular(file, st.st_mode, false);
     if (st.st_size > static_cast<off_t>(maxBytes)) throw DataFileError::TooLarge(file, st.st_size, maxBytes);
     try {
-        content.reserve(static_cast<std::size_t>(st.st_size));
-        // The size can still grow while we read: never take more than the limit.
-        char buf[65536];
-        off_t offset = 0;
+        // Read straight into the string, with a byte to spare so that the
+        // first read usually finds the end too. The size can still grow
+        // while we read: never take more than the limit.
+        const std::size_t cap = maxBytes < SIZE_MAX ? maxBytes + 1 : maxBytes;
+        content.resize(std::min(static_cast<std::size_t>(st.st_size) + 1, cap));
+        std::size_t size = 0;
         for (;;) {
-            const ssize_t got = ::pread(fd, buf, sizeof buf, offset);
+            if (size == content.size()) content.resize(std::min(2 * size + 4096, cap));
+            const ssize_t got = ::pread(fd, content.data() + size, content.size() - size, static_cast<off_t>(size));
             if (got < 0) {
                 if (errno == EINTR) continue;
+                content.clear();
                 throw DataFileError::System(file, FileStep::Read, errno);
             }
             if (got == 0) break;
-            if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
+            size += static_cast<std::size_t>(got);
+            if (size > maxBytes) {
                 content.clear();
                 throw DataFileError::TooLarge(file, -1, maxBytes);
             }
-            content.append(buf, static_cast<std::size_t>(got));
-            offset += got;
         }
+        content.resize(size);
     } catch (const std::bad_alloc&) {
         content.clear();
         content.shrink_to_fit();

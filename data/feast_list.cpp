@@ -27,6 +27,9 @@ FeastParseResult ParseFeasts(std::string_view bytes, FeastFileKind kind) {
 
     FeastParseResult result;
     LegacyTextReader in(bytes);
+    // One entry a line at most, so that the list is not moved as it grows.
+    const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), in.lineEnd())) + 1;
+    result.entries.reserve(std::min(lines, limit));
     int lineNumber = 0;
     while (!in.eof()) {
         if (result.entries.size() >= limit) {
@@ -99,6 +102,10 @@ void FeastList::assignEntries(std::vector<FeastEntry> entries) {
     dateTexts_.clear();
     dateTextAt_.fill(0);
     dateTextLength_.fill(0);
+    std::size_t total = 0;
+    for (const std::int16_t at : onDate_)
+        if (at >= 0) total += entries_[static_cast<std::size_t>(at)].text.size();
+    dateTexts_.reserve(total);
     for (std::size_t slot = 0; slot < onDate_.size(); ++slot) {
         if (onDate_[slot] < 0) continue;
         const std::string& text = entries_[static_cast<std::size_t>(onDate_[slot])].text;

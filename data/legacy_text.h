@@ -24,6 +24,8 @@ public:
     explicit LegacyTextReader(std::string_view bytes);
 
     bool eof() const { return pos_ >= data_.size(); }
+    // The byte that ends this file's lines.
+    char lineEnd() const { return lfMode_ ? '\n' : '\r'; }
 
     // The rest of the current line, without its line end, which is consumed.
     std::string_view readLine();

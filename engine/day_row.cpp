@@ -47,7 +47,7 @@ std::string_view DisplayWeekdayText(int weekday) {
     return {kDisplayForms[static_cast<std::size_t>(weekday - 1)].display, 8};
 }
 
-void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx) {
+void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& ctx, ThirdText third) {
     const int weekday = ComputeDayRecordWeekday(n, rec, ctx, kDisplayTexts.text);
 
     // The column is written in place over the last day's (blanks first).
@@ -82,11 +82,14 @@ void ComposeDayRow(DayNumber n, DayRecord& rec, DayRow& row, const DayContext& c
     }
 
     row.rowText3At = nullptr;
+    row.rowText3Size = 0;
     if (rec.fixedFeast.empty() && rec.comment.empty()) {
         row.rowText3.clear();
     } else if (rec.comment.empty()) {
-        OverwriteText(row.rowText3, rec.fixedFeast.data(), rec.fixedFeast.size());
         row.rowText3At = rec.fixedFeastAt;
+        row.rowText3Size = rec.fixedFeastAt ? rec.fixedFeast.size() : 0;
+        if (third == ThirdText::AtPlace && rec.fixedFeastAt) row.rowText3.clear();
+        else OverwriteText(row.rowText3, rec.fixedFeast.data(), rec.fixedFeast.size());
     } else {
         row.rowText3.assign(rec.fixedFeast);
         if (!rec.fixedFeast.empty() && !rec.comment.empty()) row.rowText3 += " | ";

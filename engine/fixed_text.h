@@ -60,7 +60,7 @@ inline char* PutFourColumns(char* p, std::int64_t value) {
 // std::memcpy for a row's texts, inline in the day's loop: moves of 16 bytes
 // (up to four, the last one overlapping), or two overlapping moves of a
 // smaller size.
-inline void CopyShort(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline void CopyShort(char* to, const char* from, std::size_t n) {
     if (n >= 16) {
         if (n > 64) {
             for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);

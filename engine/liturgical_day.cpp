@@ -395,8 +395,11 @@ namespace {
 // values stay in a local the lookups cannot reach, so that they can live in
 // registers across the lookups' calls.
 // forms: the weekday texts to write, else the plain ones.
+// Aligned to a cache line: where the linker happened to put the day's loop
+// moved its speed by 5 %.
 template <bool Keep>
-int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out, const WeekdayForms* forms) {
+[[gnu::aligned(64)]] int FillRecord(DayNumber n, DayRecord& rec, const DayContext& ctx, LiturgicalDay* out,
+                                    const WeekdayForms* forms) {
     LiturgicalDay ld;
     LastDay& last = ComputeDay<Keep>(n, ld);
 

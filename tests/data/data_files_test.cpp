@@ -307,6 +307,40 @@ TEST(CommentFileUnreachable, DirectoryInPlaceOfFileFailsTheLoad) {
     EXPECT_EQ(store.refusalError()->fileType(), FileType::Directory);
 }
 
+// A file whose stat gives a size other than what it holds (the kernel's
+// files say 0) is read to its end all the same, and its limit still holds.
+TEST(ReadWholeFile, ReadsPastTheSizeStatGives) {
+    const fs::path maps = "/proc/self/maps";
+    struct stat st {};
+    if (::stat(maps.c_str(), &st) != 0 || st.st_size != 0) GTEST_SKIP() << "no /proc with sizes of 0";
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(maps, bytes));
+    // Several of the reader's first steps long, whole lines to the last.
+    EXPECT_GT(bytes.size(), 4096u);
+    EXPECT_EQ(bytes.back(), '\n');
+    EXPECT_EQ(bytes.find('\0'), std::string::npos);
+    EXPECT_EQ(test::ErrorKindOf([&] { ReadWholeFile(maps, bytes, nullptr, 1000); }), FileErrorKind::TooLarge);
+    EXPECT_EQ(bytes, "");
+}
+
+TEST(ReadWholeFile, GivesTheBytesAndTheStamp) {
+    ScratchDir dir;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{70000}}) {
+        SCOPED_TRACE(size);
+        std::string content(size, 'x');
+        for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i % 26);
+        WriteBytes(dir / "f", content);
+        std::string bytes = "old";
+        FileStamp stamp;
+        ASSERT_TRUE(ReadWholeFile(dir / "f", bytes, &stamp));
+        EXPECT_EQ(bytes, content);
+        EXPECT_EQ(stamp.size, static_cast<std::int64_t>(size));
+    }
+    std::string bytes = "old";
+    EXPECT_FALSE(ReadWholeFile(dir / "missing", bytes));
+    EXPECT_EQ(bytes, "");
+}
+
 TEST(CreateFileExclusively, TakesOnlyAFreeNameAndSaysWhyItCouldNot) {
     ScratchDir dir;
     EXPECT_TRUE(CreateFileExclusively(dir / "a.dat", "new"));

@@ -154,6 +154,42 @@ TEST(DayRowTest, ThirdTextKnownByItsPlaceOnlyWhenItIsTheFilesFeast) {
     }
 }
 
+// A row that gives the file's feast by its place says the same as one that
+// copies it; the rows are reused from day to day, as the printer does.
+TEST(DayRowTest, ThirdTextAtItsPlaceSaysWhatTheCopySays) {
+    test::FakeLookup lookup;
+    lookup.feasts[{13, 1}] = "Jan";
+    lookup.feasts[{14, 1}] = "Jan Nepomucky, knez a mucednik";
+    lookup.feasts[{15, 1}] = "Jan";
+    lookup.feasts[{17, 1}] = "Antonin";
+    lookup.comments[D(14, 1, 1997)] = "abc";
+    lookup.comments[D(16, 1, 1997)] = "jen komentar";
+    DayContext ctx;
+    ctx.lookup = &lookup;
+    DayRecord copiedRec, placedRec;
+    DayRow copied, placed;
+    int byPlace = 0;
+    for (DayNumber n = D(10, 1, 1997); n <= D(20, 1, 1998); ++n) {
+        SCOPED_TRACE(n);
+        ComposeDayRow(n, copiedRec, copied, ctx);
+        ComposeDayRow(n, placedRec, placed, ctx, ThirdText::AtPlace);
+        EXPECT_EQ(placed.rowText1, copied.rowText1);
+        EXPECT_EQ(placed.rowText2, copied.rowText2);
+        EXPECT_EQ(placed.rowText3At, copied.rowText3At);
+        EXPECT_EQ(placed.rowText3Size, copied.rowText3Size);
+        EXPECT_EQ(placed.weekday, copied.weekday);
+        if (placed.rowText3At) {
+            ++byPlace;
+            EXPECT_EQ(placed.rowText3, "");
+            EXPECT_EQ(std::string_view(placed.rowText3At, placed.rowText3Size), copied.rowText3);
+        } else {
+            EXPECT_EQ(placed.rowText3Size, 0u);
+            EXPECT_EQ(placed.rowText3, copied.rowText3);
+        }
+    }
+    EXPECT_EQ(byPlace, 7);  // 13, 15 and 17 January of each year, 14 January 1998
+}
+
 TEST(DayRowTest, RecordIsLeftWithTheDisplayWeekday) {
     DayRecord rec;
     DayRow row;

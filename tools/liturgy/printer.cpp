@@ -10,6 +10,8 @@
 #include <new>
 #include <vector>
 
+#include <unistd.h>
+
 #include "data/comment_store.h"
 #include "data/data_files.h"
 #include "data/feast_list.h"
@@ -89,10 +91,14 @@ bool ParseDate(const std::string& s, DayNumber& out) {
     return true;
 }
 
-// The output, written in large blocks; a failed write is remembered.
+// The output, written in large blocks; a failed write is remembered. A
+// stream with a descriptor gets each block in one write(2): stdio would copy
+// part of it into its own buffer and make two calls of it.
 class Output {
 public:
-    explicit Output(std::FILE* f) : f_(f), buf_(kBlock + kSlack) {}
+    explicit Output(std::FILE* f) : f_(f), fd_(::fileno(f)), buf_(kBlock + kSlack) {
+        if (fd_ >= 0 && std::fflush(f_) != 0) fail();
+    }
     // Room for n bytes at the end; commit() says how many were used.
     char* reserve(std::size_t n) {
         if (used_ + n > buf_.size()) {
@@ -110,22 +116,45 @@ public:
         std::memcpy(p, s.data(), s.size());
         commit(p + s.size());
     }
-    void flush() {
-        if (used_ != 0 && !failed_ && std::fwrite(buf_.data(), 1, used_, f_) != used_) failed_ = true;
+    [[gnu::noinline]] void flush() {
+        if (used_ != 0 && !failed_) {
+            if (fd_ < 0) {
+                if (std::fwrite(buf_.data(), 1, used_, f_) != used_) fail();
+            } else {
+                for (const char* p = buf_.data(); p != buf_.data() + used_;) {
+                    const ssize_t n = ::write(fd_, p, static_cast<std::size_t>(buf_.data() + used_ - p));
+                    if (n < 0 && errno == EINTR) continue;
+                    if (n <= 0) {
+                        fail();
+                        break;
+                    }
+                    p += n;
+                }
+            }
+        }
         used_ = 0;
     }
+    // False when a write failed; errno then tells why.
     bool finish() {
         flush();
-        return std::fflush(f_) == 0 && !failed_;
+        if (!failed_ && std::fflush(f_) != 0) fail();
+        if (failed_) errno = error_;
+        return !failed_;
     }
 
 private:
+    void fail() {
+        failed_ = true;
+        error_ = errno != 0 ? errno : EIO;
+    }
     static constexpr std::size_t kBlock = 1 << 16;
     static constexpr std::size_t kSlack = 4096;
     std::FILE* f_;
+    int fd_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
     bool failed_ = false;
+    int error_ = 0;
 };
 
 void AppendCsvField(std::string& out, std::string_view utf8) {
@@ -646,7 +675,7 @@ public:
     // Room put needs at out past the text's UTF-8.
     static constexpr std::size_t kOverrun = 64;
 
-    EncodedTexts() : slots_(kSlots), known_(kSlots) {}
+    EncodedTexts() : slots_(kSlots) {}
     // Writes the display UTF-8 of text (code page 1250) at out, with room
     // for kOverrun bytes more than it; gives the end.
     char* put(std::string_view text, char* out) {
@@ -658,21 +687,38 @@ public:
     // The same for a text the feast file keeps at `at`: the file is read once
     // before the days, so each of its texts stays there unchanged, and the
     // place tells it without comparing it. Their UTF-8 is kept in one block,
-    // in the order of the days that first showed them.
-    char* putStored(const char* at, std::string_view text, char* out) {
-        const auto key = reinterpret_cast<std::uintptr_t>(at);
-        Known& known = known_[static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 54)];  // 10 bits: kSlots
-        if (known.at != at || known.textSize != text.size()) {
-            const std::size_t start = block_.size();
-            block_.resize(start + 3 * text.size() + kOverrun);
-            const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, block_.data() + start);
-            known = {at, text.size(), start, static_cast<std::size_t>(end - (block_.data() + start))};
-            block_.resize(start + known.size + kOverrun);
-        }
-        return copy(block_.data() + known.start, known.size, out);
+    // in the order of the days that first showed them; as the next year's
+    // days show them in that order again, the text after the last one shown
+    // is tried first, and the table only where that fails (at the turn of a
+    // year, a leap day), so that the days read the texts one after another.
+    char* putStored(const char* at, std::size_t size, char* out) {
+        const auto textSize = static_cast<std::uint32_t>(size);
+        if (next_ >= stored_.size() || stored_[next_].at != at || stored_[next_].textSize != textSize)
+            next_ = findStored(at, std::string_view(at, size));
+        const Stored& s = stored_[next_++];
+        return copy(block_.data() + s.start, s.size, out);
     }
 
 private:
+    // The position of the stored text at `at`, encoded and added when new.
+    // Their UTF-8 follow each other; the block ends with kOverrun bytes to
+    // spare, so that copy() may read past the last one.
+    [[gnu::noinline]] std::size_t findStored(const char* at, std::string_view text) {
+        const auto textSize = static_cast<std::uint32_t>(text.size());
+        std::int32_t& slot = storedAt_[static_cast<std::size_t>(
+            (reinterpret_cast<std::uintptr_t>(at) * 0x9E3779B97F4A7C15u) >> 54)];  // 10 bits: kSlots
+        if (slot >= 0 && stored_[static_cast<std::size_t>(slot)].at == at &&
+            stored_[static_cast<std::size_t>(slot)].textSize == textSize)
+            return static_cast<std::size_t>(slot);
+        const std::size_t start = block_.size() - kOverrun;
+        block_.resize(start + 3 * text.size() + kOverrun);
+        const char* end = EncodeDisplayUtf8(CodePage::Cp1250, text, block_.data() + start);
+        const auto size = static_cast<std::size_t>(end - (block_.data() + start));
+        block_.resize(start + size + kOverrun);
+        slot = static_cast<std::int32_t>(stored_.size());
+        stored_.push_back({at, textSize, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(size)});
+        return static_cast<std::size_t>(slot);
+    }
     static constexpr std::size_t kSlots = 1024;  // the limit of the feast file's 400 and more
     struct Slot {
         std::string text;
@@ -706,14 +752,16 @@ private:
         return static_cast<std::size_t>(((first ^ text.size()) * 0x9E3779B97F4A7C15u) >> 54);  // 10 bits: kSlots
     }
     std::vector<Slot> slots_;
-    struct Known {
-        const char* at = nullptr;  // where the file keeps the text
-        std::size_t textSize = 0;
-        std::size_t start = 0;  // of its UTF-8 in block_, followed by kOverrun bytes or more
-        std::size_t size = 0;
+    struct Stored {
+        const char* at;  // where the file keeps the text
+        std::uint32_t textSize;
+        std::uint32_t start;  // of its UTF-8 in block_
+        std::uint32_t size;
     };
-    std::vector<Known> known_;
-    std::vector<char> block_;
+    std::vector<Stored> stored_;  // in the order of the days that first showed them
+    std::size_t next_ = 0;        // the one after the last shown
+    std::vector<std::int32_t> storedAt_ = std::vector<std::int32_t>(kSlots, -1);  // by at; -1: none
+    std::vector<char> block_ = std::vector<char>(kOverrun);
 };
 
 // The display UTF-8 of the weekdays' forms that begin the first texts, made
@@ -754,15 +802,18 @@ private:
     std::array<Form, 8> forms_{};
 };
 
-void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
+// Out of line and aligned to a cache line, as the engine's FillRecord: the
+// loop's speed moved by several per cent with the code around it.
+[[gnu::noinline, gnu::aligned(64)]] void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
     DayRecord rec;
     DayRow row;
     const EncodedWeekdays weekdays;
     EncodedTexts third;
     for (std::int64_t k = 0; k < days.count; ++k) {
-        ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx);
-        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size()) + 8 +
-                                 EncodedTexts::kOverrun);
+        // The feast file stays loaded while the days are printed.
+        ComposeDayRow(static_cast<DayNumber>(days.from + k), rec, row, ctx, ThirdText::AtPlace);
+        char* p = output.reserve(3 * (row.rowText1.size() + row.rowText2.size() + row.rowText3.size() +
+                                      row.rowText3Size) + 8 + EncodedTexts::kOverrun);
         p = weekdays.put(row, p);
         *p++ = ' ';
         if (row.plainColumn && row.rowText2.size() == 10) {
@@ -772,8 +823,8 @@ void PrintWinRows(Output& output, Days days, const DayContext& ctx) {
             p = EncodeShortDisplayUtf8(CodePage::Cp1250, row.rowText2, p);
         }
         *p++ = ' ';
-        if (!row.rowText3.empty())
-            p = row.rowText3At ? third.putStored(row.rowText3At, row.rowText3, p) : third.put(row.rowText3, p);
+        if (row.rowText3At) p = third.putStored(row.rowText3At, row.rowText3Size, p);
+        else if (!row.rowText3.empty()) p = third.put(row.rowText3, p);
         *p++ = '\n';
         output.commit(p);
     }
