@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "sync/state_file.h"
 #include "sync/sync_error.h"
@@ -63,19 +64,22 @@ std::map<std::string, std::string> SplitEvents(const std::string& ics) {
     std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> cal(icalparser_parse_string(ics.c_str()),
                                                                       icalcomponent_free);
     if (!cal) throw SyncError(SyncErrorKind::Local, "Kalendář dní nelze sestavit.");
-    std::map<std::string, std::string> out;
+    // One calendar per event, with the printer's own header lines: the
+    // header is made once, without the events (a copy of the whole calendar
+    // for each event cost the square of their number).
+    std::vector<icalcomponent*> events;
     for (icalcomponent* e = icalcomponent_get_first_component(cal.get(), ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(cal.get(), ICAL_VEVENT_COMPONENT)) {
+         e = icalcomponent_get_next_component(cal.get(), ICAL_VEVENT_COMPONENT))
+        events.push_back(e);
+    for (icalcomponent* e : events) icalcomponent_remove_component(cal.get(), e);
+    std::unique_ptr<icalcomponent, decltype(&icalcomponent_free)> header(icalcomponent_new_clone(cal.get()),
+                                                                         icalcomponent_free);
+    for (icalcomponent* e : events) icalcomponent_add_component(cal.get(), e);  // freed with the calendar
+    std::map<std::string, std::string> out;
+    for (icalcomponent* e : events) {
         const char* uid = icalcomponent_get_uid(e);
         if (!uid) continue;
-        // One calendar per event, with the printer's own header lines.
-        icalcomponent* one = icalcomponent_new_clone(cal.get());
-        for (icalcomponent* c = icalcomponent_get_first_component(one, ICAL_VEVENT_COMPONENT); c;) {
-            icalcomponent* next = icalcomponent_get_next_component(one, ICAL_VEVENT_COMPONENT);
-            icalcomponent_remove_component(one, c);
-            icalcomponent_free(c);
-            c = next;
-        }
+        icalcomponent* one = icalcomponent_new_clone(header.get());
         icalcomponent_add_component(one, icalcomponent_new_clone(e));
         char* text = icalcomponent_as_ical_string_r(one);
         out[uid] = text ? text : "";

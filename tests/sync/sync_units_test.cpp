@@ -1,10 +1,13 @@
 // The sync's parsers and rules, without a server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "codepage/text_encoding.h"
 #include "sync/comment_sync.h"
+#include "sync/day_sync.h"
 #include "sync/dav.h"
 #include "sync/http.h"
 #include "sync/settings.h"
@@ -171,6 +174,33 @@ TEST(SyncCalendarData, TextsFromTheServerKeptAsFarAsTheFileCanHoldThem) {
         EXPECT_LE(kept.size(), 42u);
         EXPECT_EQ(ToUtf8(CodePage::Cp852, kept), c.kept);
         EXPECT_EQ(!lost.empty(), c.lost) << lost;
+    }
+}
+
+// The days go to the server one calendar an event, each with the header
+// lines of the whole, and nothing of the other events.
+TEST(SyncDays, EachEventInACalendarOfItsOwnWithTheHeader) {
+    std::string ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//t//t//CS\r\nX-WR-CALNAME:Dny\r\n";
+    for (int d = 1; d <= 40; ++d) {
+        char day[3];
+        std::snprintf(day, sizeof day, "%02d", d % 28 + 1);
+        ics += std::string("BEGIN:VEVENT\r\nUID:u") + std::to_string(d) + "\r\nDTSTAMP:20261224T000000Z\r\n" +
+               "DTSTART;VALUE=DATE:202701" + day + "\r\nSUMMARY:den " + std::to_string(d) + "\r\nEND:VEVENT\r\n";
+    }
+    ics += "END:VCALENDAR\r\n";
+    const std::map<std::string, std::string> events = SplitEvents(ics);
+    ASSERT_EQ(events.size(), 40u);
+    for (int d = 1; d <= 40; ++d) {
+        SCOPED_TRACE(d);
+        const std::string& one = events.at("u" + std::to_string(d));
+        EXPECT_EQ(one.rfind("BEGIN:VCALENDAR\r\n", 0), 0u) << one;
+        for (const char* line : {"VERSION:2.0\r\n", "PRODID:-//t//t//CS\r\n", "X-WR-CALNAME:Dny\r\n"})
+            EXPECT_NE(one.find(line), std::string::npos) << line;
+        EXPECT_NE(one.find("SUMMARY:den " + std::to_string(d) + "\r\n"), std::string::npos) << one;
+        std::size_t count = 0;
+        for (std::size_t at = one.find("BEGIN:VEVENT"); at != std::string::npos; at = one.find("BEGIN:VEVENT", at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u);
     }
 }
 
